@@ -1,0 +1,5 @@
+#include "app/RegisterComponents.h"
+
+#include "play/PlayComponents.h"
+
+void RegisterAllProductComponents(engine::ComponentRegistry& registry) { RegisterPlayComponents(registry); }
