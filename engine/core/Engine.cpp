@@ -118,6 +118,7 @@ void Engine::PhysicsSteps() {
     }
     t.fixedTime += step;
     ++steps;
+    ++t.fixedStepCount;
     t.inFixedTimeStep = true;
     float frameDelta = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;

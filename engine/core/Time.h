@@ -16,6 +16,7 @@ struct TimeState {
   float maximumDeltaTime = 0.1f;  // a longer frame advances game time by this much only
   int maxStepsPerFrame = 5;       // physics steps per frame; the backlog beyond is dropped
   int frameCount = 0;
+  long long fixedStepCount = 0;  // physics steps run since start
   bool inFixedTimeStep = false;
 };
 

@@ -1,0 +1,202 @@
+#include "engine/util/Settings.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/util/Log.h"
+#include "engine/util/Paths.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMaxSettingsFileBytes = size_t(1) << 20;
+constexpr int kMaxNesting = 32;
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+enum class Kind { Number, String, Bool, Other };
+
+Kind KindOf(const json& v) {
+  if (v.is_number()) return Kind::Number;
+  if (v.is_string()) return Kind::String;
+  if (v.is_boolean()) return Kind::Bool;
+  return Kind::Other;
+}
+
+// Nested objects become dotted keys; anything else is a leaf value.
+bool Flatten(const json& object, const std::string& prefix, int depth, json& out) {
+  if (depth > kMaxNesting) return false;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
+    if (it.value().is_object()) {
+      if (!Flatten(it.value(), key, depth + 1, out)) return false;
+    } else {
+      out[key] = it.value();
+    }
+  }
+  return true;
+}
+
+std::string EnvName(const std::string& key) {
+  std::string name = "SLIMETOY_";
+  for (char c : key) {
+    unsigned char u = static_cast<unsigned char>(c);
+    name += std::isalnum(u) ? char(std::toupper(u)) : '_';
+  }
+  return name;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Converts `text` to the kind of `current`; nothing when it does not parse as that kind.
+std::optional<json> ConvertLike(const json& current, const std::string& text) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (current.is_number_integer()) {
+    int64_t v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last || text.empty()) return std::nullopt;
+    return json(v);
+  }
+  if (current.is_number_float()) {
+    double v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last || text.empty() || !std::isfinite(v)) return std::nullopt;
+    return json(v);
+  }
+  if (current.is_boolean()) {
+    std::string l = Lower(text);
+    if (l == "1" || l == "true") return json(true);
+    if (l == "0" || l == "false") return json(false);
+    return std::nullopt;
+  }
+  if (current.is_string()) return json(text);
+  // Lists and the like are given as JSON of the same kind.
+  json parsed = json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || parsed.type() != current.type()) return std::nullopt;
+  return parsed;
+}
+
+}  // namespace
+
+Settings::Settings() : values_(Defaults()) {}
+
+json Settings::Defaults() {
+  return json{
+      {"app.name", "slimetoy"},
+      {"catalog.url", "http://127.0.0.1:8765/content/resource_v2.json"},
+      {"content.base_url", "http://127.0.0.1:8765/content/"},
+      {"backend.base_url", "http://127.0.0.1:8765/api/"},
+      {"collector.host", "http://127.0.0.1:8765/collect/"},
+      {"collector.key", "0123456789abcdef"},
+      {"backend.salt", "slimetoy-local-salt"},
+      {"client.name", "slimetoy-desktop"},
+      {"http.ca_file", ""},
+      {"http.max_body_bytes", 67108864},
+      {"http.connect_timeout_s", 10},
+      {"http.request_timeout_s", 60},
+  };
+}
+
+bool Settings::LoadFile(const std::filesystem::path& file, std::string* error) {
+  std::string text;
+  std::string readError;
+  if (!ReadFileLimited(file, kMaxSettingsFileBytes, text, &readError)) {
+    SetError(error, "settings: " + readError);
+    return false;
+  }
+  json root = json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
+    SetError(error, "settings: " + file.string() + " is not valid JSON");
+    return false;
+  }
+  if (!root.is_object()) {
+    SetError(error, "settings: " + file.string() + " must hold a JSON object at the top level");
+    return false;
+  }
+  json flat = json::object();
+  if (!Flatten(root, "", 0, flat)) {
+    SetError(error, "settings: " + file.string() + " is nested too deeply");
+    return false;
+  }
+  for (auto it = flat.begin(); it != flat.end(); ++it) {
+    auto existing = values_.find(it.key());
+    // A known setting keeps its kind, so a typo cannot turn a limit into a string.
+    if (existing != values_.end() && KindOf(*existing) != KindOf(it.value())) {
+      Log::Warning("settings: ignoring " + it.key() + " in " + file.string() + ": expected a value like " +
+                   existing->dump() + ", got " + it.value().dump());
+      continue;
+    }
+    values_[it.key()] = it.value();
+  }
+  return true;
+}
+
+void Settings::ApplyEnvironment() {
+  for (auto it = values_.begin(); it != values_.end(); ++it) {
+    const std::string name = EnvName(it.key());
+    const char* env = std::getenv(name.c_str());
+    if (!env) continue;
+    std::optional<json> converted = ConvertLike(it.value(), env);
+    if (!converted) {
+      Log::Warning("settings: ignoring " + name + "=\"" + env + "\": expected a value like " + it.value().dump());
+      continue;
+    }
+    it.value() = std::move(*converted);
+  }
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_string()) return fallback;
+  return it->get<std::string>();
+}
+
+int Settings::GetInt(const std::string& key, int fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  constexpr auto lo = std::numeric_limits<int>::min();
+  constexpr auto hi = std::numeric_limits<int>::max();
+  if (it->is_number_unsigned()) {
+    uint64_t v = it->get<uint64_t>();
+    return v <= uint64_t(hi) ? int(v) : fallback;
+  }
+  if (it->is_number_integer()) {
+    int64_t v = it->get<int64_t>();
+    return v >= lo && v <= hi ? int(v) : fallback;
+  }
+  if (it->is_number_float()) {
+    double v = it->get<double>();
+    if (std::isfinite(v) && std::trunc(v) == v && v >= double(lo) && v <= double(hi)) return int(v);
+  }
+  return fallback;
+}
+
+double Settings::GetDouble(const std::string& key, double fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_number()) return fallback;
+  return it->get<double>();
+}
+
+bool Settings::GetBool(const std::string& key, bool fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_boolean()) return fallback;
+  return it->get<bool>();
+}
+
+void Settings::Set(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
+
+bool Settings::Has(const std::string& key) const { return values_.contains(key); }
+
+}  // namespace engine
