@@ -15,6 +15,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class ComponentRegistry;
 struct Collision;
 
 class Component : public Object {
@@ -71,6 +72,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;      // Destroy() requested
+  bool destroyFinished_ = false;  // OnDisable/OnDestroy delivered, about to be freed
 };
 
 }  // namespace engine

@@ -1,0 +1,111 @@
+#include "app/AppHost.h"
+
+#include <cstdlib>
+
+#include "app/RegisterComponents.h"
+#include "engine/core/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/resources/Instantiate.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "engine/util/Log.h"
+#include "engine/util/Paths.h"
+#include "engine/util/Settings.h"
+#include "play/SlimeContainer.h"
+
+namespace fs = std::filesystem;
+
+#ifndef SLIMETOY_DEFAULT_ASSETS
+#define SLIMETOY_DEFAULT_ASSETS ""
+#endif
+
+fs::path AppHost::DefaultAssetsDir() {
+  if (const char* env = std::getenv("SLIMETOY_ASSETS"); env && *env) return env;
+  return SLIMETOY_DEFAULT_ASSETS;
+}
+
+std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string& error) {
+  engine::EngineOptions eo;
+  eo.assetsRoot = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+  std::error_code ec;
+  if (!fs::is_directory(eo.assetsRoot / "Prefabs", ec)) {
+    error = "no built-in assets in " + eo.assetsRoot.string() + " (use --assets DIR)";
+    return nullptr;
+  }
+  eo.persistentDataPath = options.dataDir.empty() ? engine::DefaultPersistentDataPath() : options.dataDir;
+  if (options.width > 0) {
+    eo.screenWidth = options.width;
+    eo.screenHeight = options.height;
+  }
+  std::unique_ptr<AppHost> host(new AppHost());
+  host->engine_ = std::make_unique<engine::Engine>(eo);
+  engine::Settings& settings = host->engine_->settings();
+  fs::path config = options.configFile;
+  if (config.empty())
+    if (const char* env = std::getenv("SLIMETOY_CONFIG"); env && *env) config = env;
+  if (config.empty() && fs::exists(eo.persistentDataPath / "settings.json", ec)) config = eo.persistentDataPath / "settings.json";
+  if (!config.empty()) {
+    std::string why;
+    if (!settings.LoadFile(config, &why)) {
+      error = "settings file " + config.string() + ": " + why;
+      return nullptr;
+    }
+  }
+  settings.ApplyEnvironment();
+  RegisterAllProductComponents(host->engine_->registry());
+  host->engine_->LoadSceneNow("Main");
+  return host;
+}
+
+AppHost::~AppHost() = default;
+
+std::optional<Slimes> AppHost::Catalog(std::string& error) const { return JsonDump().Parse(&error); }
+
+std::optional<SlimeData> AppHost::DefaultSlime(std::string& error) const {
+  auto catalog = Catalog(error);
+  if (!catalog) return std::nullopt;
+  for (const SlimeData& s : catalog->slime)
+    if (s.slimeType == SlimeModelType::Normal && !s.resourceURL && s.IsSlimeUnlocked() && s.metaId != "bubble" &&
+        s.metaId != "glass")
+      return s;
+  error = "the catalog has no free built-in slime";
+  return std::nullopt;
+}
+
+std::optional<SlimeData> AppHost::FindSlime(const std::string& metaId, std::string& error) const {
+  auto catalog = Catalog(error);
+  if (!catalog) return std::nullopt;
+  for (const SlimeData& s : catalog->slime)
+    if (s.metaId == metaId) return s;
+  std::string ids;
+  for (const SlimeData& s : catalog->slime) ids += (ids.empty() ? "" : ", ") + s.metaId;
+  error = "no slime '" + metaId + "' in the catalog (" + ids + ")";
+  return std::nullopt;
+}
+
+bool AppHost::OpenSlime(const SlimeData& record, std::string& error) {
+  if (record.slimeType != SlimeModelType::Normal || record.metaId == "bubble" || record.metaId == "glass") {
+    error = "slime '" + record.metaId + "' is of a kind this build cannot open yet";
+    return false;
+  }
+  auto tmpl = engine_->resources().Load<engine::Template>("Prefabs/Game/SlimeContainer");
+  if (!tmpl) {
+    error = "the template Prefabs/Game/SlimeContainer is missing";
+    return false;
+  }
+  engine_->prefs().SetString("CurrentMetaId", record.metaId);
+  // Hand the record over before the template's Start runs.
+  engine::GameObject* root = engine::InstantiateNamed(tmpl, nullptr);
+  if (!root) {
+    error = "the template Prefabs/Game/SlimeContainer could not be created";
+    return false;
+  }
+  root->SetName("SlimeContainer");
+  auto* container = root->GetComponentInChildren<SlimeContainer>(true);
+  if (!container) {
+    error = "the SlimeContainer template has no SlimeContainer component";
+    return false;
+  }
+  container->SetModel(record);
+  return true;
+}

@@ -1,0 +1,239 @@
+#include "app/AutomationRunner.h"
+
+#include <cmath>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/util/Paths.h"
+#include "play/PlayHooks.h"
+#include "engine/resources/Mesh.h"
+#include "play/PsoftBody.h"
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+std::map<std::string, std::function<ordered_json()>>& Sections() {
+  static std::map<std::string, std::function<ordered_json()>> s;
+  return s;
+}
+
+ordered_json Vec3Array(const std::vector<engine::Vector3>& v) {
+  ordered_json a = ordered_json::array();
+  for (const auto& p : v) a.push_back({p.x, p.y, p.z});
+  return a;
+}
+}  // namespace
+
+void AutomationRunner::AddDumpSection(const std::string& name, std::function<ordered_json()> fill) {
+  Sections()[name] = std::move(fill);
+}
+
+AutomationRunner::AutomationRunner(engine::Engine& engine) : engine_(engine) {}
+
+bool AutomationRunner::LoadScript(const std::filesystem::path& file, std::string& error) {
+  std::string text;
+  if (!engine::ReadFile(file, text, &error)) {
+    error = "cannot read script " + file.string() + ": " + error;
+    return false;
+  }
+  if (text.size() > kMaxScriptBytes) {
+    error = "script " + file.string() + " is larger than 4 MiB";
+    return false;
+  }
+  json steps = json::parse(text, nullptr, false);
+  if (steps.is_discarded()) {
+    error = "script " + file.string() + " is not valid JSON";
+    return false;
+  }
+  return SetScript(steps, error);
+}
+
+bool AutomationRunner::SetScript(const json& steps, std::string& error) {
+  if (!steps.is_array()) {
+    error = "a script is a JSON array of steps";
+    return false;
+  }
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const json& s = steps[i];
+    std::string where = "script step " + std::to_string(i) + ": ";
+    if (!s.is_object() || s.size() != 1) {
+      error = where + "each step is an object with one key";
+      return false;
+    }
+    const std::string& key = s.begin().key();
+    const json& v = s.begin().value();
+    if (key == "touch") {
+      if (!v.is_array()) {
+        error = where + "\"touch\" wants an array of touches";
+        return false;
+      }
+      for (const json& t : v) {
+        engine::TouchPhase phase;
+        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || !t.contains("phase") ||
+            !t["phase"].is_string() || !engine::ParseTouchPhase(t["phase"].get<std::string>().c_str(), phase) ||
+            !t.contains("x") || !t["x"].is_number() || !t.contains("y") || !t["y"].is_number() ||
+            (t.contains("pressure") && !t["pressure"].is_number())) {
+          error = where + "a touch needs an integer \"id\", a \"phase\" (began, moved, stationary, ended, cancelled) "
+                          "and numbers \"x\" and \"y\"";
+          return false;
+        }
+      }
+    } else if (key == "wait") {
+      if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 3600) {
+        error = where + "\"wait\" wants seconds between 0 and 3600";
+        return false;
+      }
+    } else if (key == "frames") {
+      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 216000) {
+        error = where + "\"frames\" wants a frame count between 0 and 216000";
+        return false;
+      }
+    } else if (key == "dump") {
+      if (!v.is_string() || v.get<std::string>().empty()) {
+        error = where + "\"dump\" wants a file name";
+        return false;
+      }
+    } else {
+      error = where + "unknown step \"" + key + "\"";
+      return false;
+    }
+  }
+  steps_ = steps;
+  return true;
+}
+
+std::vector<engine::Touch> AutomationRunner::HeldTouches(const std::vector<ScriptTouch>& given) {
+  std::vector<engine::Touch> out;
+  float h = float(engine_.screenHeight());
+  std::map<int, bool> listed;
+  for (const ScriptTouch& s : given) {
+    engine::Touch t;
+    t.fingerId = s.id;
+    t.phase = s.phase;
+    t.position = {s.position.x, h - s.position.y};
+    t.pressure = s.pressure;
+    t.deltaTime = float(kFrameSeconds);
+    auto prev = held_.find(s.id);
+    t.deltaPosition = prev == held_.end() || s.phase == engine::TouchPhase::Began ? engine::Vector2(0)
+                                                                                   : t.position - prev->second;
+    listed[s.id] = true;
+    out.push_back(t);
+  }
+  for (auto& [id, pos] : held_) {
+    if (listed.count(id)) continue;
+    engine::Touch t;
+    t.fingerId = id;
+    t.phase = engine::TouchPhase::Stationary;
+    t.position = pos;
+    t.deltaTime = float(kFrameSeconds);
+    out.push_back(t);
+  }
+  for (const engine::Touch& t : out) {
+    if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled)
+      held_.erase(t.fingerId);
+    else
+      held_[t.fingerId] = t.position;
+  }
+  return out;
+}
+
+void AutomationRunner::TouchFrame(const std::vector<ScriptTouch>& touches) {
+  engine_.input().SetTouches(HeldTouches(touches));
+  engine_.Frame(kFrameSeconds);
+}
+
+void AutomationRunner::Frames(int count) {
+  for (int i = 0; i < count; ++i) {
+    engine_.input().SetTouches(HeldTouches({}));
+    engine_.Frame(kFrameSeconds);
+  }
+}
+
+bool AutomationRunner::Run(std::string& error) {
+  for (const json& s : steps_) {
+    const std::string& key = s.begin().key();
+    const json& v = s.begin().value();
+    if (key == "touch") {
+      std::vector<ScriptTouch> touches;
+      for (const json& t : v) {
+        engine::TouchPhase phase;
+        engine::ParseTouchPhase(t["phase"].get<std::string>().c_str(), phase);
+        touches.push_back(
+            {t["id"].get<int>(), phase, {t["x"].get<float>(), t["y"].get<float>()}, t.value("pressure", 1.0f)});
+      }
+      TouchFrame(touches);
+    } else if (key == "wait") {
+      Frames(int(std::llround(v.get<double>() / kFrameSeconds)));
+    } else if (key == "frames") {
+      Frames(v.get<int>());
+    } else if (key == "dump") {
+      if (!WriteDump(v.get<std::string>(), error)) return false;
+    }
+    if (engine_.quitRequested()) break;
+  }
+  return true;
+}
+
+ordered_json AutomationRunner::Dump() const {
+  ordered_json d;
+  const engine::TimeState& t = engine_.time();
+  d["time"] = t.time;
+  d["frame"] = t.frameCount;
+  d["physicsSteps"] = t.fixedStepCount;
+  d["screen"] = {engine_.screenWidth(), engine_.screenHeight()};
+
+  PsoftBody* body = engine_.world().FindObjectOfType<PsoftBody>();
+  if (body) {
+    ordered_json sb;
+    sb["object"] = body->gameObject()->path();
+    static const std::vector<engine::Vector3> none;
+    engine::Mesh* working = body->workingMesh();
+    sb["vertices"] = Vec3Array(working ? working->vertices : none);
+    sb["velocities"] = Vec3Array(body->velocities());
+    sb["restVertices"] = Vec3Array(body->restMesh() ? body->restMesh()->vertices : none);
+    d["softBody"] = sb;
+    d["physics"] = {{"force", body->force},         {"forceOffset", body->forceOffset},
+                    {"springForce", body->springForce}, {"damping", body->damping},
+                    {"uniformScale", body->uniformScale}, {"sigma", body->sigma}};
+  } else {
+    d["softBody"] = nullptr;
+    d["physics"] = nullptr;
+  }
+
+  std::string error;
+  auto catalog = JsonDump().Parse(&error);
+  ordered_json ids = ordered_json::array();
+  if (catalog)
+    for (const SlimeData& s : catalog->slime) ids.push_back(s.metaId);
+  d["catalog"] = ids;
+  if (!catalog) d["catalogError"] = error;
+
+  ordered_json prefs = ordered_json::object();
+  for (const auto& [key, value] : engine_.prefs().entries())
+    std::visit([&](const auto& v) { prefs[key] = v; }, value);
+  d["prefs"] = prefs;
+
+  ordered_json calls = ordered_json::array();
+  for (const auto& c : PlayHooks::Instance().recorded()) {
+    ordered_json e = {{"call", c.what}, {"arg", c.arg}};
+    if (!c.parameters.empty()) e["parameters"] = c.parameters;
+    calls.push_back(e);
+  }
+  d["calls"] = calls;
+
+  for (auto& [name, fill] : Sections()) d[name] = fill();
+
+  ordered_json log = ordered_json::array();
+  for (const auto& l : log_.Lines()) log.push_back(std::string(engine::LogLevelName(l.level)) + ": " + l.text);
+  d["log"] = log;
+  return d;
+}
+
+bool AutomationRunner::WriteDump(const std::filesystem::path& file, std::string& error) const {
+  std::string text = Dump().dump(1) + "\n";
+  if (!engine::WriteFileAtomic(file, text, &error)) {
+    error = "cannot write dump " + file.string() + ": " + error;
+    return false;
+  }
+  return true;
+}

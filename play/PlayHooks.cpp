@@ -1,0 +1,46 @@
+#include "play/PlayHooks.h"
+
+#include "engine/core/Singleton.h"
+
+PlayHooks& PlayHooks::Instance() { return engine::Singleton<PlayHooks>::Instance(); }
+
+void PlayHooks::SetMat(engine::GameObject* slime, const std::string& metaId, std::function<void()> done) {
+  if (materials_) {
+    materials_->SetMat(slime, metaId, std::move(done));
+    return;
+  }
+  recorded_.push_back({"SetMat", metaId, {}});
+  if (done) done();
+}
+
+void PlayHooks::onCellClick(const SlimeData& record) {
+  if (lockFlow_) {
+    lockFlow_->onCellClick(record);
+    return;
+  }
+  recorded_.push_back({"onCellClick", record.metaId, {}});
+}
+
+void PlayHooks::StartPlay(int where) {
+  if (pacing_) {
+    pacing_->StartPlay(where);
+    return;
+  }
+  recorded_.push_back({"StartPlay", std::to_string(where), {}});
+}
+
+void PlayHooks::LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) {
+  if (events_) {
+    events_->LogEvent(name, parameters);
+    return;
+  }
+  recorded_.push_back({"LogEvent", name, parameters});
+}
+
+void PlayHooks::Reset() {
+  materials_ = nullptr;
+  lockFlow_ = nullptr;
+  pacing_ = nullptr;
+  events_ = nullptr;
+  recorded_.clear();
+}
