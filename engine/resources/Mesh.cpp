@@ -15,7 +15,7 @@ void Mesh::SetVertices(const std::vector<Vector3>& v) { SetVertices(v.data(), v.
 
 void Mesh::SetVertices(const Vector3* v, size_t count) {
   if (vertices.size() != count) vertices.resize(count);
-  if (count) std::memcpy(vertices.data(), v, count * sizeof(Vector3));
+  if (count && v != vertices.data()) std::memcpy(vertices.data(), v, count * sizeof(Vector3));
   MarkChanged();
 }
 

@@ -1,0 +1,157 @@
+#pragma once
+// Soft-body deformation of a slime mesh. Sits on the slime object next to its
+// MeshFilter and MeshRenderer and owns a private working copy of the mesh: every
+// vertex carries a velocity, touch forces are spread over the vertices by a steep
+// falloff around the touch point, and a spring pulls each vertex back to its rest
+// position. Other bodies hitting the object dent it too.
+//
+// Main thread only. Prepared in Start (once): the mesh in the holder becomes the rest
+// mesh (never modified) and the holder gets a per-object copy that all writes go to.
+// Until then, and for ever when the object has a SkinnedMeshRenderer or no mesh, every
+// operation that needs the mesh or the per-vertex arrays does nothing.
+//
+// Per physics step the controllers call AddDeformingForce once per touch pair and then
+// UpdateVertexOnce exactly once. Time steps are engine::Time::deltaTime() as seen by the
+// caller (the fixed step inside FixedUpdate). Positions and velocities are in the mesh's
+// local units unless stated otherwise.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+class ComponentRegistry;
+class Mesh;
+class MeshCollider;
+class MeshFilter;
+struct Collision;
+}  // namespace engine
+
+class PsoftBody : public engine::Component {
+ public:
+  // Side of the square vertex grid MappingVertex reads.
+  static constexpr int kGridSide = 51;
+
+  // Drag force strength (AddDeformingForce, DeformAtPoint).
+  float force = 260;
+  // How far DeformAtPoint moves its impact point along the impact normal.
+  float forceOffset = 0.001f;
+  // Stiffness of the pull toward the rest position.
+  float springForce = 2;
+  // Spring step: velocity is scaled by (1 - damping * dt); acceleration path: by damping.
+  float damping = 0.9f;
+  // Scales distances and displacements; divides the spring step's position change. > 0.
+  float uniformScale = 1;
+  // Width of the falloff and its divisor. > 0.
+  float sigma = 1;
+  // Collisions with a slower relative speed (m/s) do not deform.
+  float minSoftVelocity = 4;
+  // Radius factor of collision deformation.
+  float impactScale = 1;
+  // Strength factor of collision and random-impact deformation.
+  float forceMultiplier = 1;
+  // Recompute normals after collision, impact and acceleration-path writes.
+  bool recalculateNormals = true;
+  // Use the smoothing-angle solver (60 degrees) instead of the plain normals there.
+  bool betterRecalculateNormals = true;
+  // Replace the object's colliders by a mesh collider that follows the working mesh.
+  // Fixed at start: later changes are undone (with a warning) at the next mesh write.
+  bool dynamicMeshCollision = true;
+  // Multiply collision deformation by the other body's mass.
+  bool useColliderMass = true;
+  // Scale the collision radius by the size of the other collider.
+  bool useColliderScale = true;
+  // Push along the contact normal instead of along the relative velocity.
+  bool useCollisionNormal = false;
+  // Also deform on every physics step of a lasting contact.
+  bool useCollisionStay = false;
+  // Ignore contacts whose own collider is not on this object.
+  bool checkColliderIsThisObject = false;
+  // Vertex indexes LerpTowardsOriginal leaves alone; absent means it moves nothing.
+  std::optional<std::map<int, bool>> CurClickVertices;
+
+  // Registers "PsoftBody" and its setting fields for templates.
+  static void Register(engine::ComponentRegistry& registry);
+
+  void Start() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnCollisionStay(const engine::Collision& collision) override;
+
+  // Adds drag velocity around `startPoint` (world space): straight down, plus along the
+  // direction of `offset` (a world-space direction, only its direction counts), both by
+  // force * falloff * dt.
+  void AddDeformingForce(const engine::Vector3& startPoint, const engine::Vector3& offset);
+  // Spring step: integrates the velocities, writes the vertices, bounds and plain
+  // normals. Does not refresh the mesh collider.
+  void UpdateVertexOnce();
+  // Clears every acceleration; velocities are kept.
+  void onRelease();
+  // Replaces the working mesh by a fresh copy of the rest mesh and refreshes the
+  // collider. Velocities and accelerations are kept and go on moving the fresh mesh.
+  void ResetMesh();
+
+  // Sets the accelerations around `point` (world) moved by `impactNormal` * forceOffset
+  // and lowered to height 0. The last four arguments are accepted and ignored.
+  void DeformAtPoint(const engine::Vector3& point, const engine::Vector3& impactNormal,
+                     const engine::Vector3& offset, float impactForce, float impactScale, bool inverseImpacts,
+                     float customForceMultiplier);
+  // Integrator of the acceleration path; writes through FinalizeNewMesh.
+  void UpdateVertex();
+  // Dents (inverseImpacts false) or bulges (true) the mesh around a random vertex.
+  void RandomImpact(float impactForce, float impactScale, bool inverseImpacts);
+  // Moves every vertex not listed in CurClickVertices toward the rest mesh by t
+  // (clamped to [0, 1]); rewrites vertices, bounds and (if enabled) plain normals.
+  void LerpTowardsOriginal(float t);
+  // Collision deformation from one report of the physics step.
+  void PsoftCalculate(const engine::Collision& collision);
+  // Writes `vertices` (one per mesh vertex, local) to the working mesh, recomputes
+  // bounds and normals as configured, then runs CheckDynamic.
+  void FinalizeNewMesh(const std::vector<engine::Vector3>& vertices);
+  // Restores the start-time collider mode (with a warning when it was changed) and,
+  // in mesh-collider mode, rebuilds the collision shape from the working mesh.
+  void CheckDynamic();
+
+  // Falloff: e^(-x^2 / var) / var. Callers pass a squared distance.
+  static float gaussian(float x, float var);
+  // Copies a 51 x 51 vertex grid row by row: grid[r][c] = vertices[r * 51 + c]. The
+  // output is resized to 51 x 51. Returns false (logged, output untouched) when fewer
+  // than 51 * 51 vertices are given.
+  static bool MappingVertex(const std::vector<engine::Vector3>& vertices,
+                            std::vector<std::vector<engine::Vector3>>& grid);
+  // (dx, vertex.y, dz), where (dx, dz) is PointToSegDist of the vertex's (x, z) against
+  // the segment's (x, z) ends.
+  static engine::Vector3 VertextToVector(const engine::Vector3& vertex, const engine::Vector3& segmentStart,
+                                         const engine::Vector3& segmentEnd);
+  // Vector from the nearest point of segment (x1, y1)-(x2, y2) to (x, y).
+  static engine::Vector2 PointToSegDist(float x, float y, float x1, float y1, float x2, float y2);
+
+  // Read-only views for tools and tests.
+  bool prepared() const { return prepared_; }
+  const std::vector<engine::Vector3>& velocities() const { return vertexVelocities; }
+  const std::vector<engine::Vector3>& accelerations() const { return vertexAcc; }
+  const std::shared_ptr<engine::Mesh>& restMesh() const { return originalMesh; }
+  // The holder's working mesh; null while unprepared.
+  engine::Mesh* workingMesh() const;
+  // The mesh collider made at start in dynamic collision mode, else null.
+  engine::MeshCollider* meshCollider() const;
+
+ private:
+  void swapColliders();
+  // The working mesh when prepared and its vertex count still matches the arrays.
+  engine::Mesh* MeshForWrite() const;
+
+  engine::Ref<engine::MeshFilter> mF;
+  engine::Ref<engine::MeshCollider> mC;
+  std::shared_ptr<engine::Mesh> originalMesh;
+  bool startUpCol = true;
+  std::vector<engine::Vector3> vertexVelocities;
+  std::vector<engine::Vector3> vertexAcc;
+  bool prepared_ = false;
+  // Reused vertex buffer of the cold write paths.
+  std::vector<engine::Vector3> scratch_;
+};
