@@ -1,5 +1,11 @@
 #include "app/RegisterComponents.h"
 
+#include "content/ContentComponents.h"
 #include "play/PlayComponents.h"
+#include "shell/ShellComponents.h"
 
-void RegisterAllProductComponents(engine::ComponentRegistry& registry) { RegisterPlayComponents(registry); }
+void RegisterAllProductComponents(engine::ComponentRegistry& registry) {
+  RegisterContentComponents(registry);
+  RegisterPlayComponents(registry);
+  RegisterShellComponents(registry);
+}
