@@ -70,8 +70,8 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
-  bool destroyed_ = false;      // Destroy() requested
+  bool enabledCalled_ = false;    // OnEnable ran without a matching OnDisable
+  bool destroyed_ = false;        // Destroy() requested
   bool destroyFinished_ = false;  // OnDisable/OnDestroy delivered, about to be freed
 };
 

@@ -74,7 +74,8 @@ void Engine::DrainPosted() {
 }
 
 void Engine::Frame(double realDelta) {
-  if (realDelta < 0) realDelta = 0;
+  // A broken platform clock (negative, NaN, infinite) must not poison game time.
+  if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
   TimeState& t = time_;
   ++t.frameCount;
   t.realtime += realDelta;
@@ -178,7 +179,7 @@ float Time::realtimeSinceStartup() { return float(Engine::Get().time().realtime)
 float Time::fixedDeltaTime() { return Engine::Get().time().fixedDeltaTime; }
 void Time::SetFixedDeltaTime(float s) { Engine::Get().time().fixedDeltaTime = s; }
 float Time::timeScale() { return Engine::Get().time().timeScale; }
-void Time::SetTimeScale(float s) { Engine::Get().time().timeScale = s < 0 ? 0 : s; }
+void Time::SetTimeScale(float s) { Engine::Get().time().timeScale = s > 0 && std::isfinite(s) ? s : 0; }
 int Time::frameCount() { return Engine::Get().time().frameCount; }
 bool Time::inFixedTimeStep() { return Engine::Get().time().inFixedTimeStep; }
 

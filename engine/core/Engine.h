@@ -71,7 +71,7 @@ class Engine {
   float dpi() const { return options_.dpi; }
   void SetScreenSize(int width, int height);
 
-  // One frame of `realDeltaSeconds` of real time.
+  // One frame of `realDeltaSeconds` of real time (negative or not finite counts as 0).
   void Frame(double realDeltaSeconds);
   // Frames of 1/fps seconds until `seconds` of real time have passed.
   void RunFor(double seconds, double fps = 60);

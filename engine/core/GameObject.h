@@ -22,7 +22,9 @@ class GameObject final : public Object {
   // Creates an active object at the root of the current engine's world (or under
   // `parent`, keeping local position zero).
   static GameObject* Create(std::string name, GameObject* parent = nullptr);
-  // First active object with this name, or with this path from a root ("a/b/c").
+  // First active object (in creation order) with this name, or at the end of this
+  // path: "a/b/c" is an object c whose parent is b whose parent is a, wherever a is;
+  // with a leading slash ("/a/b/c") a must be a root.
   static GameObject* Find(std::string_view nameOrPath);
 
   ~GameObject() override;

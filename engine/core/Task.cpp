@@ -68,14 +68,19 @@ void BeginWait(Task::Handle h, WaitKind kind, double until) {
 }
 }  // namespace detail
 
+namespace {
+// Negative or NaN lengths wait for the next frame only.
+double WaitLength(float seconds) { return seconds > 0 ? double(seconds) : 0.0; }
+}  // namespace
+
 void WaitForSeconds::await_suspend(Task::Handle h) {
   Engine* e = Engine::TryGet();
-  detail::BeginWait(h, WaitKind::Seconds, (e ? e->time().time : 0.0) + seconds);
+  detail::BeginWait(h, WaitKind::Seconds, (e ? e->time().time : 0.0) + WaitLength(seconds));
 }
 
 void WaitForSecondsRealtime::await_suspend(Task::Handle h) {
   Engine* e = Engine::TryGet();
-  detail::BeginWait(h, WaitKind::RealSeconds, (e ? e->time().realtime : 0.0) + seconds);
+  detail::BeginWait(h, WaitKind::RealSeconds, (e ? e->time().realtime : 0.0) + WaitLength(seconds));
 }
 
 void WaitUntil::await_suspend(Task::Handle h) {
@@ -118,9 +123,27 @@ void TaskScheduler::StopOwnedBy(const Component* owner) {
   Sweep();
 }
 
+bool TaskScheduler::PredicateHolds(TaskState& s) {
+  if (!s.predicate) return true;
+  try {
+    return s.predicate();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Task failed: ") + e.what());
+  } catch (...) {
+    Log::Error("Task failed with an unknown exception");
+  }
+  s.cancelled = true;
+  return false;
+}
+
 void TaskScheduler::ResumeFrame(double time, double realTime, int frame) {
   auto snapshot = tasks_;
-  for (auto& s : snapshot) {
+  // A value delivered during this pass (by another task) is taken up in the next one,
+  // whichever order the tasks run in.
+  std::vector<bool> valueReady(snapshot.size());
+  for (size_t i = 0; i < snapshot.size(); ++i) valueReady[i] = snapshot[i]->externalReady;
+  for (size_t i = 0; i < snapshot.size(); ++i) {
+    auto& s = snapshot[i];
     if (s->done || s->cancelled || s->running) continue;
     if (s->hasOwner && !s->owner) {
       s->cancelled = true;
@@ -132,8 +155,8 @@ void TaskScheduler::ResumeFrame(double time, double realTime, int frame) {
       case WaitKind::NextFrame: ready = nextFrame; break;
       case WaitKind::Seconds: ready = nextFrame && time >= s->waitUntil; break;
       case WaitKind::RealSeconds: ready = nextFrame && realTime >= s->waitUntil; break;
-      case WaitKind::Until: ready = nextFrame && s->predicate && s->predicate(); break;
-      case WaitKind::External: ready = s->externalReady; break;
+      case WaitKind::Until: ready = nextFrame && PredicateHolds(*s); break;
+      case WaitKind::External: ready = nextFrame && valueReady[i] && s->externalReady; break;
       case WaitKind::EndOfFrame:
       case WaitKind::None: break;
     }

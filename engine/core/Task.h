@@ -9,7 +9,9 @@
 //   another Task               runs it to completion as a sub-task
 //   Future<T>                  completed by whoever holds the matching Promise<T>
 // Every wait lasts at least until the next frame, except awaiting a ready Future or a
-// sub-task that never suspends. A task started by a component belongs to it.
+// sub-task that never suspends. A Future set later resumes its tasks in the first task
+// pass that starts after the value was set (and not in the frame the wait began). A task
+// started by a component belongs to it.
 
 #include <coroutine>
 #include <functional>
@@ -125,9 +127,11 @@ struct WaitForEndOfFrame {
   void await_suspend(Task::Handle h) { detail::BeginWait(h, WaitKind::EndOfFrame, 0); }
   void await_resume() const noexcept {}
 };
+// The predicate is first checked in the next frame's task pass (a missing one counts
+// as true); an exception it throws is logged and ends the task.
 struct WaitUntil {
   std::function<bool()> predicate;
-  bool await_ready() const { return predicate && predicate(); }
+  bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h);
   void await_resume() const noexcept {}
 };
@@ -136,7 +140,7 @@ struct WaitUntil {
 template <class T>
 struct FutureState {
   std::optional<T> value;
-  std::weak_ptr<TaskState> waiter;
+  std::vector<std::weak_ptr<TaskState>> waiters;  // every task awaiting the value
 };
 
 template <class T>
@@ -149,7 +153,7 @@ class Future {
   bool await_ready() const noexcept { return ready(); }
   void await_suspend(Task::Handle h) {
     detail::BeginWait(h, WaitKind::External, 0);
-    if (h.promise().state) state_->waiter = h.promise().state->weak_from_this();
+    if (h.promise().state) state_->waiters.push_back(h.promise().state->weak_from_this());
   }
   T await_resume() const { return *state_->value; }
 
@@ -166,7 +170,9 @@ class Promise {
   void Set(T value) {
     if (state_->value) return;
     state_->value = std::move(value);
-    if (auto w = state_->waiter.lock()) w->externalReady = true;
+    for (auto& waiter : state_->waiters)
+      if (auto w = waiter.lock()) w->externalReady = true;
+    state_->waiters.clear();
   }
   bool isSet() const { return state_->value.has_value(); }
 
@@ -192,6 +198,7 @@ class TaskScheduler {
 
  private:
   void Resume(const std::shared_ptr<TaskState>& s);
+  static bool PredicateHolds(TaskState& s);
   void Sweep();
   std::vector<std::shared_ptr<TaskState>> tasks_;
 };

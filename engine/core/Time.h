@@ -31,7 +31,7 @@ class Time {
   static float fixedDeltaTime();
   static void SetFixedDeltaTime(float seconds);
   static float timeScale();
-  static void SetTimeScale(float scale);
+  static void SetTimeScale(float scale);  // negative or not finite: 0 (paused)
   static int frameCount();
   static bool inFixedTimeStep();
 };

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -40,19 +41,29 @@ bool World::Live(const Component* c, bool includeInactive) {
 GameObject* World::Find(std::string_view nameOrPath) const {
   if (nameOrPath.empty()) return nullptr;
   std::string_view path = nameOrPath;
-  if (path.front() == '/') path.remove_prefix(1);
-  size_t slash = path.find('/');
-  if (slash != std::string_view::npos) {
-    std::string_view first = path.substr(0, slash);
-    for (GameObject* r : roots_) {
-      if (r->pendingDestroy() || r->name() != first) continue;
-      GameObject* hit = r->FindChild(path.substr(slash + 1));
-      if (hit && hit->activeInHierarchy()) return hit;
-    }
-    return nullptr;
+  bool fromRoot = path.front() == '/';
+  if (fromRoot) path.remove_prefix(1);
+  std::vector<std::string_view> segs;
+  for (size_t i = 0; i <= path.size();) {
+    size_t j = std::min(path.find('/', i), path.size());
+    if (j == i) return nullptr;  // empty segment: no object has an empty path part
+    segs.push_back(path.substr(i, j - i));
+    i = j + 1;
   }
-  for (auto& o : objects_)
-    if (!o->pendingDestroy() && o->name() == path && o->activeInHierarchy()) return o.get();
+  for (auto& o : objects_) {
+    if (o->pendingDestroy() || o->name() != segs.back() || !o->activeInHierarchy()) continue;
+    // Match the path upwards from the candidate.
+    const GameObject* cur = o.get();
+    bool match = true;
+    for (size_t k = segs.size() - 1; k-- > 0;) {
+      cur = cur->parent();
+      if (!cur || cur->name() != segs[k]) {
+        match = false;
+        break;
+      }
+    }
+    if (match && (!fromRoot || !cur->parent())) return o.get();
+  }
   return nullptr;
 }
 
@@ -128,20 +139,25 @@ void World::DestroyImmediate(GameObject* object) {
 void World::FlushDestroyed() {
   // Callbacks may destroy further objects; loop until nothing is queued.
   for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !destroyComponentQueue_.empty()); ++guard) {
+    // Parents before children, in sibling order, so callbacks run in hierarchy order.
     std::vector<GameObject*> doomed;
+    std::unordered_set<GameObject*> doomedSet;
     auto collect = [&](auto&& self, GameObject* o) -> void {
-      doomed.push_back(o);
+      if (doomedSet.insert(o).second) {
+        o->pendingDestroy_ = true;
+        doomed.push_back(o);
+      }
       for (GameObject* c : o->children_) self(self, c);
     };
+    std::vector<GameObject*> tops;
     for (auto& ref : std::exchange(destroyQueue_, {}))
       if (GameObject* o = ref.get()) {
         // Skip when an ancestor is queued as well; it takes the subtree.
         bool ancestorQueued = false;
-        for (GameObject* p = o->parent_; p; p = p->parent_) ancestorQueued |= p->pendingDestroy_ && p != o;
-        if (!ancestorQueued || tearingDown_) collect(collect, o);
+        for (GameObject* p = o->parent_; p; p = p->parent_) ancestorQueued |= p->pendingDestroy_;
+        if (!ancestorQueued || tearingDown_) tops.push_back(o);
       }
-    std::sort(doomed.begin(), doomed.end());
-    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    for (GameObject* o : tops) collect(collect, o);
 
     std::vector<Component*> doomedComps;
     for (auto& ref : std::exchange(destroyComponentQueue_, {}))
@@ -149,6 +165,10 @@ void World::FlushDestroyed() {
 
     Engine* e = Engine::TryGet();
     auto finish = [&](Component* c) {
+      // A component destroyed on its own and with its object in the same frame is
+      // finished once.
+      if (c->destroyFinished_) return;
+      c->destroyFinished_ = true;
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
@@ -157,20 +177,35 @@ void World::FlushDestroyed() {
       c->destroyed_ = true;
       if (e) e->tasks().StopOwnedBy(c);
     };
-    for (GameObject* o : doomed)
-      for (auto& c : o->components_) finish(c.get());
+    for (GameObject* o : doomed) {
+      // Snapshot: a callback may add components to its own object.
+      std::vector<Component*> comps;
+      for (auto& c : o->components_) comps.push_back(c.get());
+      for (Component* c : comps) finish(c);
+    }
     for (Component* c : doomedComps) finish(c);
 
+    // Children or components added to a dying object by those callbacks go with it.
+    for (GameObject* o : tops) collect(collect, o);
+    for (GameObject* o : doomed)
+      for (auto& c : o->components_) {
+        c->destroyed_ = true;
+        c->destroyFinished_ = true;
+      }
+
     // Unlink everything before freeing memory.
-    auto isDead = [](Component* c) { return c->destroyed_; };
+    auto isDead = [](Component* c) { return c->destroyed_ && c->destroyFinished_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), isDead), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isDead), pendingStart_.end());
     for (Component* c : doomedComps) {
+      if (doomedSet.count(c->gameObject_)) continue;  // freed with its object
       auto& v = c->gameObject_->components_;
       v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
     }
     for (GameObject* o : doomed) {
-      if (o->parent_ && !o->parent_->pendingDestroy_) {
+      // An object whose parent survives this batch leaves the parent's list, even
+      // when the parent has been queued meanwhile (it goes in a later batch).
+      if (o->parent_ && !doomedSet.count(o->parent_)) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
       } else if (!o->parent_) {
@@ -178,9 +213,9 @@ void World::FlushDestroyed() {
       }
     }
     if (!doomed.empty()) {
-      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                    [&](auto& p) { return std::binary_search(doomed.begin(), doomed.end(), p.get()); }),
-                     objects_.end());
+      objects_.erase(
+          std::remove_if(objects_.begin(), objects_.end(), [&](auto& p) { return doomedSet.count(p.get()) != 0; }),
+          objects_.end());
     }
   }
 }

@@ -5,27 +5,30 @@
 namespace engine {
 
 Vector3 ToEuler(const Quaternion& q) {
-  // Inverse of FromEuler: R = Ry * Rx * Rz.
-  glm::mat3 m = glm::mat3_cast(q);
+  // Inverse of FromEuler: R = Ry * Rx * Rz. Pitch comes from atan2 rather than asin,
+  // and everything is worked in double: near +-90 degrees of pitch (a camera looking
+  // straight down) the angles come from tiny matrix entries.
+  glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
   // m[col][row]
-  float sx = -m[2][1];
-  sx = std::clamp(sx, -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::abs(sx) < 0.99999f) {
+  double sx = -m[2][1];
+  double cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  double x = std::atan2(sx, cx);
+  double y, z;
+  if (cx > 1e-12) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {
+    // Gimbal lock: only yaw and roll together are defined; put it all in yaw.
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0;
   }
-  auto wrap = [](float d) {
-    d = std::fmod(d, 360.0f);
+  auto wrap = [](double rad) {
+    float d = std::fmod(float(rad * (180.0 / 3.14159265358979323846)), 360.0f);
     if (d < 0) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
-    return d;
+    return d + 0.0f;  // no -0
   };
-  return {wrap(x * kRad2Deg), wrap(y * kRad2Deg), wrap(z * kRad2Deg)};
+  return {wrap(x), wrap(y), wrap(z)};
 }
 
 Quaternion FromToRotation(const Vector3& from, const Vector3& to) {

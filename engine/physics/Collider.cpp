@@ -78,10 +78,13 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
   Vector3 o = Vector3(inv * Vector4(ray.origin, 1));
   Vector3 d = Vector3(inv * Vector4(ray.direction, 0));
   Vector3 half = size * 0.5f;
+  Vector3 mn = center - half, mx = center + half;
+  // A ray that starts inside the box does not hit it (it leaves, it does not enter).
+  if (o.x > mn.x && o.y > mn.y && o.z > mn.z && o.x < mx.x && o.y < mx.y && o.z < mx.z) return false;
   float t;
   int axis;
   float sign;
-  if (!RayBox(o, d, center - half, center + half, t, axis, sign)) return false;
+  if (!RayBox(o, d, mn, mx, t, axis, sign)) return false;
   Vector3 localPoint = o + d * t;
   Vector3 world = Vector3(m * Vector4(localPoint, 1));
   float dist = glm::length(world - ray.origin);

@@ -30,7 +30,8 @@ class Collider : public Component {
 
   // World-space box around the shape.
   virtual Bounds bounds() const = 0;
-  // Nearest hit of a world-space ray within maxDistance.
+  // Nearest hit of a world-space ray within maxDistance. A ray starting inside a box
+  // does not hit that box.
   virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
   // The rigid body on this object or an ancestor.
   Rigidbody* attachedRigidbody() const;

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-GameObject* TemplateContext::ResolveObject(const std::string& relativePath) const {
+GameObject* TemplateContext::ResolveFrom(GameObject* root, const std::string& relativePath) {
   if (!root) return nullptr;
   if (relativePath.empty() || relativePath == ".") return root;
   return root->FindChild(relativePath);

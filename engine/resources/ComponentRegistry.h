@@ -9,7 +9,8 @@
 // Supported member kinds: bool, int, float, double, std::string, enums (as integers),
 // Vector2/3/4, Color, Quaternion (Euler degrees or [x,y,z,w]), vectors of string,
 // int and float, shared_ptr to an asset kind (by resource path), vectors of them,
-// Ref<GameObject> and Ref<SomeComponent> (by path relative to the template root).
+// Ref<GameObject> and Ref<SomeComponent> (by path relative to the template root) and
+// vectors of those (null entries stay null).
 
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -33,10 +35,12 @@ namespace engine {
 // Per-instantiation context: resolves resources and object paths.
 struct TemplateContext {
   Resources* resources = nullptr;
-  GameObject* root = nullptr;
+  GameObject* root = nullptr;  // root of the template being read (a nested one's own root)
   std::string templatePath;
   std::vector<std::function<void()>> deferred;  // reference fixes, run after the tree exists
-  GameObject* ResolveObject(const std::string& relativePath) const;
+  GameObject* ResolveObject(const std::string& relativePath) const { return ResolveFrom(root, relativePath); }
+  // "" or "." is `root` itself, "Body/Mesh" a descendant; null when absent.
+  static GameObject* ResolveFrom(GameObject* root, const std::string& relativePath);
 };
 
 namespace detail {
@@ -69,6 +73,7 @@ class ComponentRegistry {
   using Setter = std::function<bool(Component&, const nlohmann::json&, TemplateContext&)>;
   struct TypeInfo {
     std::string name;
+    const std::type_info* cppType = nullptr;
     std::function<Component*(GameObject&)> add;
     std::function<Component*(GameObject&)> find;  // existing component of the type
     std::map<std::string, Setter> fields;
@@ -98,9 +103,13 @@ class ComponentRegistry {
     TypeInfo& info_;
   };
 
+  // Registering a name again with the same class adds to its fields; with another
+  // class it starts over (the old fields belong to the old class).
   template <class T>
   Builder<T> Register(const std::string& name) {
     TypeInfo& info = types_[name];
+    if (info.cppType && *info.cppType != typeid(T)) info.fields.clear();
+    info.cppType = &typeid(T);
     info.name = name;
     info.add = [](GameObject& o) -> Component* { return o.AddComponent<T>(); };
     info.find = [](GameObject& o) -> Component* { return o.GetComponent<T>(); };
@@ -138,10 +147,12 @@ bool ReadValue(const nlohmann::json& j, V& out, TemplateContext& ctx) {
   } else if constexpr (std::is_same_v<V, Vector2> || std::is_same_v<V, Vector3> || std::is_same_v<V, Vector4>) {
     constexpr int n = V::length();
     if (!j.is_array() || int(j.size()) != n) return false;
+    V tmp;
     for (int i = 0; i < n; ++i) {
       if (!j[i].is_number()) return false;
-      out[i] = j[i].template get<float>();
+      tmp[i] = j[i].template get<float>();
     }
+    out = tmp;
   } else if constexpr (std::is_same_v<V, Color>) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
     float c[4] = {1, 1, 1, 1};
@@ -177,21 +188,56 @@ bool ReadValue(const nlohmann::json& j, V& out, TemplateContext& ctx) {
     if (!j.is_string()) return false;
     std::string p = j.template get<std::string>();
     V* target = &out;
-    ctx.deferred.push_back([target, p, &ctx]() {
-      GameObject* o = ctx.ResolveObject(p);
+    // Paths are relative to the template the field was read from, which for a nested
+    // template is not the outermost one.
+    ctx.deferred.push_back([target, p, root = ctx.root, where = ctx.templatePath]() {
+      GameObject* o = TemplateContext::ResolveFrom(root, p);
       if constexpr (std::is_same_v<R, GameObject>) {
         *target = o;
       } else {
         *target = o ? o->GetComponent<R>() : nullptr;
       }
-      if (!o || !target->get()) Log::Warning("Template " + ctx.templatePath + ": unresolved reference " + p);
+      if (!o || !target->get()) Log::Warning("Template " + where + ": unresolved reference " + p);
+    });
+  } else if constexpr (IsVector<V>::value && IsRef<typename IsVector<V>::type>::value) {
+    using R = typename IsRef<typename IsVector<V>::type>::type;
+    if (!j.is_array()) return false;
+    std::vector<std::string> paths;
+    std::vector<bool> isNull;
+    for (auto& e : j) {
+      if (!e.is_string() && !e.is_null()) return false;
+      paths.push_back(e.is_string() ? e.template get<std::string>() : std::string());
+      isNull.push_back(e.is_null());
+    }
+    out.assign(paths.size(), nullptr);
+    // One fix for the whole list, through the member itself: a later override of the
+    // field (nested templates) replaces the list and its fix runs last.
+    V* target = &out;
+    ctx.deferred.push_back([target, paths, isNull, root = ctx.root, where = ctx.templatePath]() {
+      target->assign(paths.size(), nullptr);
+      for (size_t i = 0; i < paths.size(); ++i) {
+        if (isNull[i]) continue;
+        GameObject* o = TemplateContext::ResolveFrom(root, paths[i]);
+        if constexpr (std::is_same_v<R, GameObject>) {
+          (*target)[i] = o;
+        } else {
+          (*target)[i] = o ? o->GetComponent<R>() : nullptr;
+        }
+        if (!(*target)[i]) Log::Warning("Template " + where + ": unresolved reference " + paths[i]);
+      }
     });
   } else if constexpr (IsVector<V>::value) {
     if (!j.is_array()) return false;
     V tmp;
     tmp.resize(j.size());
+    // Reference fixes already queued for earlier elements point into `tmp`; drop them
+    // when a later element fails and `tmp` goes away.
+    size_t queued = ctx.deferred.size();
     for (size_t i = 0; i < j.size(); ++i)
-      if (!ReadValue(j[i], tmp[i], ctx)) return false;
+      if (!ReadValue(j[i], tmp[i], ctx)) {
+        ctx.deferred.resize(queued);
+        return false;
+      }
     // Moving keeps the buffer, so deferred reference fixes still point at the elements.
     out = std::move(tmp);
   } else {

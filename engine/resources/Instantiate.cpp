@@ -1,5 +1,7 @@
 #include "engine/resources/Instantiate.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -10,10 +12,14 @@ namespace {
 
 using nlohmann::json;
 
-bool ReadVec3(const json& node, const char* key, Vector3& out) {
+// False when the key is absent; logs when it is present but not three numbers.
+bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string& where) {
   if (!node.contains(key)) return false;
   const json& a = node[key];
-  if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) return false;
+  if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) {
+    Log::Error("Template " + where + ": '" + key + "' is not three numbers");
+    return false;
+  }
   out = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
   return true;
 }
@@ -23,10 +29,13 @@ struct Builder {
   TemplateContext& ctx;
   int depth = 0;
   bool rootActive = true;
+  std::vector<std::string> including{};  // templates being expanded, outermost first
 
   // The tree root is created inactive, so no Awake runs before every field and
-  // reference of the tree is set; the caller switches it on last.
-  GameObject* Build(const json& node, GameObject* parent, bool isRoot) {
+  // reference of the tree is set; the caller switches it on last. `templateRoot`: the
+  // node is the root of a template (the outermost or a nested one), so references in
+  // its subtree are relative to it.
+  GameObject* Build(const json& node, GameObject* parent, bool isRoot, bool templateRoot) {
     if (!node.is_object()) {
       Log::Error("Template " + ctx.templatePath + ": a node is not an object");
       return nullptr;
@@ -38,27 +47,44 @@ struct Builder {
     ++depth;
     GameObject* obj = nullptr;
     if (node.contains("template") && node["template"].is_string()) {
-      auto inner = engine.resources().Load<Template>(node["template"].get<std::string>());
-      if (!inner || !inner->root.is_object())
-        Log::Error("Template " + ctx.templatePath + ": missing template " + node["template"].get<std::string>());
-      else
-        obj = Build(inner->root, parent, isRoot);
+      std::string innerPath = node["template"].get<std::string>();
+      auto inner = engine.resources().Load<Template>(innerPath);
+      if (!inner || !inner->root.is_object()) {
+        Log::Error("Template " + ctx.templatePath + ": missing template " + innerPath);
+      } else if (std::find(including.begin(), including.end(), inner->path) != including.end()) {
+        Log::Error("Template " + ctx.templatePath + ": template " + inner->path + " includes itself");
+      } else {
+        GameObject* savedRoot = ctx.root;
+        std::string savedPath = ctx.templatePath;
+        ctx.templatePath = inner->path;
+        including.push_back(inner->path);
+        obj = Build(inner->root, parent, isRoot, true);
+        including.pop_back();
+        ctx.templatePath = savedPath;
+        // This node's own keys are relative to the template that names the instance.
+        ctx.root = templateRoot ? obj : savedRoot;
+      }
     }
     if (!obj) {
-      obj = engine.world().CreateObject(node.value("name", std::string("GameObject")), parent);
-      if (isRoot) {
-        obj->SetActive(false);
-        ctx.root = obj;
+      std::string name = "GameObject";
+      if (node.contains("name")) {
+        if (node["name"].is_string())
+          name = node["name"].get<std::string>();
+        else
+          Log::Error("Template " + ctx.templatePath + ": 'name' is not a string");
       }
+      obj = engine.world().CreateObject(std::move(name), parent);
+      if (isRoot) obj->SetActive(false);
+      if (templateRoot) ctx.root = obj;
     } else if (node.contains("name") && node["name"].is_string()) {
       obj->SetName(node["name"].get<std::string>());
     }
 
     Transform* t = obj->transform();
     Vector3 v;
-    if (ReadVec3(node, "position", v)) t->localPosition = v;
-    if (ReadVec3(node, "euler", v)) t->SetLocalEulerAngles(v);
-    if (ReadVec3(node, "scale", v)) t->localScale = v;
+    if (ReadVec3(node, "position", v, ctx.templatePath)) t->localPosition = v;
+    if (ReadVec3(node, "euler", v, ctx.templatePath)) t->SetLocalEulerAngles(v);
+    if (ReadVec3(node, "scale", v, ctx.templatePath)) t->localScale = v;
     if (node.contains("layer") && node["layer"].is_number_integer()) obj->layer = node["layer"].get<int>();
     if (node.contains("tag") && node["tag"].is_string()) obj->tag = node["tag"].get<std::string>();
 
@@ -71,7 +97,7 @@ struct Builder {
       }
     }
     if (node.contains("children") && node["children"].is_array())
-      for (const json& k : node["children"]) Build(k, obj, false);
+      for (const json& k : node["children"]) Build(k, obj, false, false);
 
     if (node.contains("active") && node["active"].is_boolean()) {
       if (isRoot)
@@ -96,13 +122,17 @@ struct Builder {
     }
     // "override": set the fields of a component the object already has (from a
     // nested template) instead of adding another one.
+    bool override = c.contains("override") && c["override"].is_boolean() && c["override"].get<bool>();
     Component* comp = nullptr;
-    if (type == "Transform" || c.value("override", false)) comp = info->find(*obj);
+    if (type == "Transform" || override) comp = info->find(*obj);
     if (!comp) comp = info->add(*obj);
     json fields = c;
     fields.erase("override");
-    if (fields.contains("enabled") && fields["enabled"].is_boolean()) {
-      comp->SetEnabled(fields["enabled"].get<bool>());
+    if (fields.contains("enabled")) {
+      if (fields["enabled"].is_boolean())
+        comp->SetEnabled(fields["enabled"].get<bool>());
+      else
+        Log::Error("Template " + ctx.templatePath + ": " + type + ".enabled is not true or false");
       fields.erase("enabled");
     }
     engine.registry().ApplyFields(*info, *comp, fields, ctx);
@@ -119,7 +149,8 @@ GameObject* DoInstantiate(const std::shared_ptr<Template>& tmpl, GameObject* par
   ctx.resources = &e.resources();
   ctx.templatePath = tmpl->path;
   Builder b{e, ctx};
-  GameObject* root = b.Build(tmpl->root, parent, true);
+  b.including.push_back(tmpl->path);
+  GameObject* root = b.Build(tmpl->root, parent, true, true);
   if (!root) return nullptr;
   if (clone) root->SetName(root->name() + "(Clone)");
   for (auto& fix : ctx.deferred) fix();

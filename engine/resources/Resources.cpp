@@ -113,6 +113,22 @@ bool ReadFloats(const json& j, const char* key, std::vector<float>& out) {
   return true;
 }
 
+// The number at `key`, or `fallback` when it is absent or not a number.
+float NumberOr(const json& j, const char* key, float fallback) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+// Valid JSON whose top level is not an object is as unusable as broken JSON.
+std::optional<json> ReadJsonObject(const fs::path& file) {
+  auto j = ReadJson(file);
+  if (j && !j->is_object()) {
+    Log::Error("Resources: " + file.string() + " is not a JSON object");
+    return std::nullopt;
+  }
+  return j;
+}
+
 Color ReadColor(const json& j, Color fallback) {
   if (!j.is_array() || j.size() < 3) return fallback;
   for (auto& v : j)
@@ -162,8 +178,8 @@ void Resources::RegisterBuiltinLoaders() {
   RegisterLoader<SpriteAtlas>([](Resources& r, const std::string& path) -> std::shared_ptr<Asset> {
     auto file = r.FindFile(path, ".atlas.json");
     if (!file) return nullptr;
-    auto j = ReadJson(*file);
-    if (!j || !j->is_object() || !(*j)["sprites"].is_object()) {
+    auto j = ReadJsonObject(*file);
+    if (!j || !j->contains("sprites") || !(*j)["sprites"].is_object()) {
       Log::Error("Resources: atlas " + path + " has no sprite table");
       return nullptr;
     }
@@ -173,8 +189,12 @@ void Resources::RegisterBuiltinLoaders() {
     atlas->texture = tex;
     tex->path = path;
     for (auto& [name, e] : (*j)["sprites"].items()) {
-      if (!e.is_object() || !e.value("w", json()).is_number() || !e.value("h", json()).is_number()) continue;
-      SpriteAtlas::Rect rc{e.value("x", 0.0f), e.value("y", 0.0f), e.value("w", 0.0f), e.value("h", 0.0f), 0.5f, 0.5f};
+      if (!e.is_object() || !e.contains("w") || !e["w"].is_number() || !e.contains("h") || !e["h"].is_number()) {
+        Log::Warning("Resources: atlas " + path + ": sprite '" + name + "' has no size; skipped");
+        continue;
+      }
+      SpriteAtlas::Rect rc{
+          NumberOr(e, "x", 0), NumberOr(e, "y", 0), NumberOr(e, "w", 0), NumberOr(e, "h", 0), 0.5f, 0.5f};
       if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2 && e["pivot"][0].is_number() &&
           e["pivot"][1].is_number()) {
         rc.pivotX = e["pivot"][0].get<float>();
@@ -188,8 +208,8 @@ void Resources::RegisterBuiltinLoaders() {
   RegisterLoader<Mesh>([](Resources& r, const std::string& path) -> std::shared_ptr<Asset> {
     auto file = r.FindFile(path, ".mesh");
     if (!file) return nullptr;
-    auto j = ReadJson(*file);
-    if (!j || !j->is_object()) return nullptr;
+    auto j = ReadJsonObject(*file);
+    if (!j) return nullptr;
     std::vector<float> v, n, uv;
     if (!ReadFloats(*j, "vertices", v) || !ReadFloats(*j, "normals", n) || !ReadFloats(*j, "uv", uv) ||
         v.size() % 3 || n.size() % 3 || uv.size() % 2) {
@@ -205,7 +225,10 @@ void Resources::RegisterBuiltinLoaders() {
       for (size_t i = 0; i < count; ++i) mesh->uv.emplace_back(uv[2 * i], uv[2 * i + 1]);
     if (j->contains("submeshes")) {
       const json& subs = (*j)["submeshes"];
-      if (!subs.is_array()) return nullptr;
+      if (!subs.is_array()) {
+        Log::Error("Resources: mesh " + path + " has a malformed submesh list");
+        return nullptr;
+      }
       for (auto& s : subs) {
         if (!s.is_array() || s.size() % 3) {
           Log::Error("Resources: mesh " + path + " has a malformed submesh");
@@ -231,8 +254,8 @@ void Resources::RegisterBuiltinLoaders() {
   RegisterLoader<Material>([](Resources& r, const std::string& path) -> std::shared_ptr<Asset> {
     auto file = r.FindFile(path, ".mat");
     if (!file) return nullptr;
-    auto j = ReadJson(*file);
-    if (!j || !j->is_object()) return nullptr;
+    auto j = ReadJsonObject(*file);
+    if (!j) return nullptr;
     auto m = std::make_shared<Material>();
     if (j->contains("shader") && (*j)["shader"].is_string()) m->shader = (*j)["shader"].get<std::string>();
     if (j->contains("color")) m->color = ReadColor((*j)["color"], m->color);
@@ -257,8 +280,8 @@ void Resources::RegisterBuiltinLoaders() {
     auto file = r.FindFile(path, ".prefab");
     if (!file) file = r.FindFile(path, ".scene");
     if (!file) return nullptr;
-    auto j = ReadJson(*file);
-    if (!j || !j->is_object()) return nullptr;
+    auto j = ReadJsonObject(*file);
+    if (!j) return nullptr;
     auto t = std::make_shared<Template>();
     t->root = std::move(*j);
     return t;

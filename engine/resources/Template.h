@@ -7,8 +7,9 @@
 //    "children": [ ...nodes... ],
 //    "template": "Prefabs/Other"}   // optional: this node is an instance of another
 //                                    // template; its own keys override the instance's
-// Component fields reference other objects by path relative to the template root
-// ("" is the root, "Body/Mesh" a descendant). A scene ("Scenes/<name>.scene") is
+// Component fields reference other objects by path relative to the root of the
+// template that holds them ("" is the root, "Body/Mesh" a descendant): inside a nested
+// template, its own root. A template that includes itself is refused. A scene ("Scenes/<name>.scene") is
 // {"objects": [ ...nodes... ]}.
 
 #include <nlohmann/json.hpp>
