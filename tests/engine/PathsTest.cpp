@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/TempFolder.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ TEST(PathsTest, PersistentDataPathFollowsEnvironment) {
 }
 
 TEST(PathsTest, AtomicWriteReplacesAndLeavesNoTemp) {
-  testutil::TempFolder dir;
-  fs::path file = dir.path / "out.bin";
+  testing_support::TempDir dir;
+  fs::path file = dir.path() / "out.bin";
   const std::string first("first\0content", 13);
   ASSERT_TRUE(engine::WriteFileAtomic(file, first));
   std::string read;
@@ -97,38 +97,38 @@ TEST(PathsTest, AtomicWriteReplacesAndLeavesNoTemp) {
   ASSERT_TRUE(engine::WriteFileAtomic(file, ""));
   ASSERT_TRUE(engine::ReadFile(file, read));
   EXPECT_EQ(read, "");
-  EXPECT_EQ(Names(dir.path), std::vector<std::string>{"out.bin"});
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"out.bin"});
 }
 
 TEST(PathsTest, AtomicWriteFailuresReportAndCleanUp) {
-  testutil::TempFolder dir;
+  testing_support::TempDir dir;
   std::string error;
 
   // Missing folder: reported, and not created.
-  EXPECT_FALSE(engine::WriteFileAtomic(dir.path / "missing" / "f.json", "x", &error));
+  EXPECT_FALSE(engine::WriteFileAtomic(dir.path() / "missing" / "f.json", "x", &error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(dir.path / "missing"));
+  EXPECT_FALSE(fs::exists(dir.path() / "missing"));
 
   // The rename step fails on a folder in the way: the temp must not stay behind.
-  fs::create_directory(dir.path / "taken");
-  fs::create_directory(dir.path / "taken" / "child");
+  fs::create_directory(dir.path() / "taken");
+  fs::create_directory(dir.path() / "taken" / "child");
   error.clear();
-  EXPECT_FALSE(engine::WriteFileAtomic(dir.path / "taken", "x", &error));
+  EXPECT_FALSE(engine::WriteFileAtomic(dir.path() / "taken", "x", &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(Names(dir.path), std::vector<std::string>{"taken"});
-  EXPECT_TRUE(fs::is_directory(dir.path / "taken" / "child"));
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"taken"});
+  EXPECT_TRUE(fs::is_directory(dir.path() / "taken" / "child"));
 }
 
 TEST(PathsTest, ReadFileLimits) {
-  testutil::TempFolder dir;
+  testing_support::TempDir dir;
   std::string out = "untouched";
   std::string error;
-  EXPECT_FALSE(engine::ReadFile(dir.path / "none", out, &error));
+  EXPECT_FALSE(engine::ReadFile(dir.path() / "none", out, &error));
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
-  EXPECT_FALSE(engine::ReadFile(dir.path, out, &error));
+  EXPECT_FALSE(engine::ReadFile(dir.path(), out, &error));
   EXPECT_EQ(out, "untouched");
 
-  fs::path small = dir.path / "small";
+  fs::path small = dir.path() / "small";
   ASSERT_TRUE(engine::WriteFileAtomic(small, "12345"));
   EXPECT_TRUE(engine::ReadFileLimited(small, 5, out));
   EXPECT_EQ(out, "12345");
@@ -137,7 +137,7 @@ TEST(PathsTest, ReadFileLimits) {
   EXPECT_EQ(out, "untouched");
 
   // A sparse file just over 256 MiB is refused without reading it.
-  fs::path huge = dir.path / "huge";
+  fs::path huge = dir.path() / "huge";
   { std::ofstream(huge).put('x'); }
   fs::resize_file(huge, (uint64_t(256) << 20) + 1);
   error.clear();
@@ -146,13 +146,13 @@ TEST(PathsTest, ReadFileLimits) {
 }
 
 TEST(PathsTest, StaleTempsOfDeadWritersAreRemoved) {
-  testutil::TempFolder dir;
+  testing_support::TempDir dir;
   pid_t dead = fork();
   ASSERT_GE(dead, 0);
   if (dead == 0) _exit(0);
   ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
 
-  auto touch = [&](const std::string& name) { std::ofstream(dir.path / name) << "partial"; };
+  auto touch = [&](const std::string& name) { std::ofstream(dir.path() / name) << "partial"; };
   const std::string deadTemp = ".prefs.json.tmp." + std::to_string(dead) + ".0.abc";
   const std::string liveTemp = ".prefs.json.tmp." + std::to_string(getpid()) + ".0.abc";
   const std::string otherTarget = ".other.json.tmp." + std::to_string(dead) + ".0.abc";
@@ -162,12 +162,12 @@ TEST(PathsTest, StaleTempsOfDeadWritersAreRemoved) {
   touch(".prefs.json.tmp.notapid");
   touch("prefs.json");
 
-  EXPECT_EQ(engine::RemoveStaleAtomicTemps(dir.path / "prefs.json"), 1u);
+  EXPECT_EQ(engine::RemoveStaleAtomicTemps(dir.path() / "prefs.json"), 1u);
   std::vector<std::string> expected = {".other.json.tmp." + std::to_string(dead) + ".0.abc",
                                        ".prefs.json.tmp." + std::to_string(getpid()) + ".0.abc",
                                        ".prefs.json.tmp.notapid", "prefs.json"};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(dir.path), expected);
+  EXPECT_EQ(Names(dir.path()), expected);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Random.h"
-#include "tests/engine/TempFolder.h"
+#include "tests/common/TempDir.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -46,8 +46,8 @@ size_t CountTemps(const std::filesystem::path& folder, const std::string& name) 
 
 class PlayerPrefsTest : public ::testing::Test {
  protected:
-  testutil::TempFolder dir;
-  std::filesystem::path file = dir.path / "prefs.json";
+  testing_support::TempDir dir;
+  std::filesystem::path file = dir.path() / "prefs.json";
 };
 
 TEST_F(PlayerPrefsTest, EveryKindSurvivesReopenExactly) {
@@ -201,7 +201,7 @@ TEST_F(PlayerPrefsTest, UnknownAndMalformedEntriesAreSkippedButKept) {
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveReturnsFalseAndKeepsEverything) {
-  std::filesystem::path folder = dir.path / "data";
+  std::filesystem::path folder = dir.path() / "data";
   std::filesystem::create_directory(folder);
   std::filesystem::path target = folder / "prefs.json";
   {
@@ -214,7 +214,7 @@ TEST_F(PlayerPrefsTest, FailedSaveReturnsFalseAndKeepsEverything) {
   PlayerPrefs prefs(target);
   prefs.SetInt("v", 2);
   // The folder is replaced by a plain file, so nothing can be created there.
-  std::filesystem::path moved = dir.path / "data-moved";
+  std::filesystem::path moved = dir.path() / "data-moved";
   std::filesystem::rename(folder, moved);
   WriteRaw(folder, "not a folder");
   {
@@ -241,9 +241,9 @@ TEST_F(PlayerPrefsTest, ReadOnlyFolderKeepsOldFile) {
   }
   PlayerPrefs prefs(file);
   prefs.SetString("k", "new");
-  std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_FALSE(prefs.Save());
-  std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_TRUE(prefs.dirty());
   EXPECT_EQ(PlayerPrefs(file).GetString("k"), "old");
 }
@@ -302,7 +302,7 @@ TEST_F(PlayerPrefsTest, KillAtAnyMomentLeavesOldOrNewFile) {
     ASSERT_EQ(prefs.GetFloat("b", -1.0f), float(i));
     ASSERT_EQ(prefs.GetString("s"), PayloadFor(i));
     // Temps of the killed writer are cleared when the store opens.
-    ASSERT_EQ(CountTemps(dir.path, "prefs.json"), 0u);
+    ASSERT_EQ(CountTemps(dir.path(), "prefs.json"), 0u);
     if (i > last) ++advancedRounds;
     last = i;
   }

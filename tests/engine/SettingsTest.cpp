@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/util/Log.h"
-#include "tests/engine/TempFolder.h"
+#include "tests/common/TempDir.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -29,7 +29,7 @@ class SettingsTest : public ::testing::Test {
   void TearDown() override { ClearEnvironment(); }
 
   std::filesystem::path Write(const std::string& text) {
-    std::filesystem::path p = dir.path / "settings.json";
+    std::filesystem::path p = dir.path() / "settings.json";
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
     return p;
   }
@@ -38,7 +38,7 @@ class SettingsTest : public ::testing::Test {
     set_.push_back(name);
   }
 
-  testutil::TempFolder dir;
+  testing_support::TempDir dir;
 
  private:
   void ClearEnvironment() {
@@ -112,7 +112,7 @@ TEST_F(SettingsTest, BadFilesLeaveValuesUnchanged) {
     EXPECT_EQ(s.values(), before);
   }
   std::string error;
-  EXPECT_FALSE(s.LoadFile(dir.path / "absent.json", &error));
+  EXPECT_FALSE(s.LoadFile(dir.path() / "absent.json", &error));
   EXPECT_NE(error.find("absent.json"), std::string::npos) << error;
   EXPECT_EQ(s.values(), before);
 }
