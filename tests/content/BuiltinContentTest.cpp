@@ -47,7 +47,7 @@ class BuiltinContentTest : public testing_support::EngineTest {
   }
 };
 
-TEST_F(BuiltinContentTest, SlimeMeshIsTheFaceUpGrid) {
+TEST_F(BuiltinContentTest, SlimeMeshIsTheFaceUpRoundSheet) {
   auto mesh = engine().resources().Load<engine::Mesh>("Meshes/slime");
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->vertexCount(), kSide * kSide);
@@ -65,20 +65,25 @@ TEST_F(BuiltinContentTest, SlimeMeshIsTheFaceUpGrid) {
       int i = r * kSide + c;
       const Vector3& v = mesh->vertices[i];
       SCOPED_TRACE("vertex " + std::to_string(i));
-      ASSERT_NEAR(v.x, -5.0f + 0.2f * c, 1e-5f);
-      ASSERT_NEAR(v.z, -5.0f + 0.2f * r, 1e-5f);
-      ASSERT_NEAR(mesh->uv[i].x, c / 50.0f, 1e-6f);
-      ASSERT_NEAR(mesh->uv[i].y, r / 50.0f, 1e-6f);
+      // The grid mapped onto the disc of radius 5; planar uv.
+      float u = (c - 25) / 25.0f, w = (r - 25) / 25.0f;
+      ASSERT_NEAR(v.x, 5 * u * std::sqrt(1 - w * w / 2), 1e-5f);
+      ASSERT_NEAR(v.z, 5 * w * std::sqrt(1 - u * u / 2), 1e-5f);
+      ASSERT_NEAR(mesh->uv[i].x, v.x / 10 + 0.5f, 1e-5f);
+      ASSERT_NEAR(mesh->uv[i].y, v.z / 10 + 0.5f, 1e-5f);
       // Flat in the middle, rounding down toward the rim only.
-      if (std::fabs(v.x) <= 4.2f && std::fabs(v.z) <= 4.2f) {
+      float radius = std::sqrt(v.x * v.x + v.z * v.z);
+      ASSERT_LE(radius, 5.0f + 1e-5f);
+      if (radius <= 4.2f) {
         ASSERT_EQ(v.y, 0.0f);
       }
       ASSERT_LE(v.y, 0.0f);
       ASSERT_GE(v.y, -0.6f - 1e-6f);
       ASSERT_NEAR(engine::Magnitude(mesh->normals[i]), 1.0f, 1e-4f);
     }
-  EXPECT_NEAR(mesh->vertices[0].y, -0.6f, 1e-6f);
+  EXPECT_NEAR(mesh->vertices[0].y, -0.6f, 1e-6f);   // a grid corner lies on the rim
   EXPECT_NEAR(mesh->vertices[25].y, -0.6f, 1e-6f);  // middle of the front edge
+  EXPECT_NEAR(mesh->vertices[25].z, -5.0f, 1e-6f);
 
   for (size_t t = 0; t < tris.size(); t += 3) {
     const Vector3 &a = mesh->vertices[tris[t]], &b = mesh->vertices[tris[t + 1]], &c = mesh->vertices[tris[t + 2]];

@@ -20,22 +20,24 @@ double RimFalloff(double distanceFromCentre) {
 }  // namespace
 
 double SlimeMeshBuilder::Height(double x, double z) {
-  double fx = RimFalloff(std::fabs(x)), fz = RimFalloff(std::fabs(z));
-  // Combined so that both edges and corners drop to the full depth without a crease.
-  double f = 1 - (1 - fx) * (1 - fz);
+  double f = RimFalloff(std::sqrt(x * x + z * z));
   return f == 0 ? 0.0 : -kRimDrop * f;
+}
+
+std::array<double, 2> SlimeMeshBuilder::ToDisc(double u, double v) {
+  // Elliptical grid mapping: the square's edges land on the circle, its middle stays put.
+  return {kHalfSize * u * std::sqrt(1 - v * v / 2), kHalfSize * v * std::sqrt(1 - u * u / 2)};
 }
 
 SlimeMeshBuilder::Geometry SlimeMeshBuilder::Build() {
   Geometry g;
-  const double step = 2 * kHalfSize / (kSide - 1);
   const int mid = (kSide - 1) / 2;
   for (int r = 0; r < kSide; ++r)
     for (int c = 0; c < kSide; ++c) {
       // Offsets from the middle index, so the centre vertex is exactly 0.
-      double x = (c - mid) * step, z = (r - mid) * step;
+      auto [x, z] = ToDisc(double(c - mid) / mid, double(r - mid) / mid);
       g.vertices.push_back({x, Height(x, z), z});
-      g.uv.push_back({double(c) / (kSide - 1), double(r) / (kSide - 1)});
+      g.uv.push_back({x / (2 * kHalfSize) + 0.5, z / (2 * kHalfSize) + 0.5});
     }
   for (int r = 0; r + 1 < kSide; ++r)
     for (int c = 0; c + 1 < kSide; ++c) {
