@@ -88,9 +88,9 @@ bool AutomationRunner::SetScript(const json& steps, std::string& error) {
         error = where + "\"frames\" wants a frame count between 0 and 216000";
         return false;
       }
-    } else if (key == "dump") {
+    } else if (key == "dump" || key == "screenshot") {
       if (!v.is_string() || v.get<std::string>().empty()) {
-        error = where + "\"dump\" wants a file name";
+        error = where + "\"" + key + "\" wants a file name";
         return false;
       }
     } else {
@@ -168,6 +168,12 @@ bool AutomationRunner::Run(std::string& error) {
       Frames(v.get<int>());
     } else if (key == "dump") {
       if (!WriteDump(v.get<std::string>(), error)) return false;
+    } else if (key == "screenshot") {
+      if (!screenshot) {
+        error = "screenshots need a rendering run (--offscreen)";
+        return false;
+      }
+      if (!screenshot(v.get<std::string>(), error)) return false;
     }
     if (engine_.quitRequested()) break;
   }

@@ -30,6 +30,9 @@ class AutomationRunner {
   nlohmann::ordered_json Dump() const;
   bool WriteDump(const std::filesystem::path& file, std::string& error) const;
 
+  // Writes a PNG of the last rendered frame; set when the run renders for real.
+  std::function<bool(const std::filesystem::path& file, std::string& error)> screenshot;
+
   // Extra dump sections added by other features: name -> filler.
   static void AddDumpSection(const std::string& name, std::function<nlohmann::ordered_json()> fill);
 

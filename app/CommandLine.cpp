@@ -5,18 +5,21 @@
 std::string UsageText() {
   return "Usage: slimetoy [options]\n"
          "\n"
-         "Plays with a soft slime. Without --headless the app runs its demo.\n"
+         "Plays with a soft slime in a window: press and drag it with the mouse (or fingers).\n"
+         "Keys 1-9 open other slimes; holding Space pins a second finger where the mouse is.\n"
          "\n"
          "Options:\n"
-         "  --headless          run without a window (automation)\n"
-         "  --offscreen         render for real without a display (automation)\n"
+         "  --headless          run a script without rendering (automation)\n"
+         "  --offscreen         run a script rendering for real without a display;\n"
+         "                      allows {\"screenshot\":\"file.png\"} steps\n"
          "  --data-dir DIR      persistent data folder (default: $XDG_DATA_HOME/slimetoy)\n"
          "  --config FILE       settings file (JSON) over the built-in defaults\n"
          "  --assets DIR        built-in assets folder\n"
          "  --slime ID          catalog id of the slime to open\n"
          "  --script FILE       automation script (JSON array of steps)\n"
          "  --dump FILE         write the state as JSON when the script ends\n"
-         "  --size WxH          screen size in pixels (headless default 750x1334)\n"
+         "  --size WxH          window or screen size (window default 450x800,\n"
+         "                      headless default 750x1334)\n"
          "  --help              this text\n"
          "\n"
          "Script steps (screen positions in pixels from the top-left corner):\n"
@@ -25,7 +28,8 @@ std::string UsageText() {
          "        not listed stays where it was (stationary) until it ends\n"
          "  {\"wait\":1.5}        frames of 1/60 s for that long\n"
          "  {\"frames\":3}        that many frames\n"
-         "  {\"dump\":\"file.json\"} write the state now\n";
+         "  {\"dump\":\"file.json\"} write the state now\n"
+         "  {\"screenshot\":\"file.png\"} write the last rendered frame (--offscreen)\n";
 }
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {

@@ -5,7 +5,8 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev libsqlite3-dev libpng-dev zlib1g-dev"
+  nlohmann-json3-dev libglm-dev libsqlite3-dev libpng-dev zlib1g-dev
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2"
 
 missing=""
 for p in $PACKAGES; do

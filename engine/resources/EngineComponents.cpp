@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -30,6 +31,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask);
+  r.Register<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
   r.Register<BoxCollider>("BoxCollider")
       .Field("isTrigger", &BoxCollider::isTrigger)
       .Field("center", &BoxCollider::center)

@@ -1,0 +1,46 @@
+#pragma once
+// Renderer over OpenGL 3.3 core (or OpenGL ES 3.0) into the current context's
+// default framebuffer. Built-in shaders: "Slime/Gloss", "Standard", "Unlit/Texture"
+// (also used for "Unlit/Transparent", "Sprites/Default" and "UI/Default"); any other
+// shader name draws with "Standard" and is reported once. Meshes and textures are
+// kept on the GPU per asset and sent again only when their `version` changes.
+//
+// Main thread only, with the context current for every call, the destructor
+// included (destroy the renderer before the context).
+
+#include <memory>
+#include <string>
+
+#include "engine/render/IRenderer.h"
+
+namespace engine {
+
+class GlRenderer : public IRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Checks the context version and builds the programs. False with `error` set when
+  // the context is too old or a program does not build; Render then draws nothing.
+  bool Init(std::string& error);
+  bool initialized() const;
+
+  void Render(World& world, int widthPx, int heightPx) override;
+  void SubmitQuad(const QuadCommand& quad) override;
+  bool ReadPixels(Image& out) override;
+  RenderStats lastFrameStats() const override;
+
+  // Sample count of the default framebuffer (0 without multisampling).
+  int samples() const;
+  // Meshes and textures currently held on the GPU.
+  size_t cachedMeshCount() const;
+  size_t cachedTextureCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
