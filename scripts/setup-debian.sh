@@ -6,7 +6,10 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libsqlite3-dev libpng-dev zlib1g-dev
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2"
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
+  libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcurl4-openssl-dev libssl-dev libzip-dev libcpp-httplib-dev zip"
 
 missing=""
 for p in $PACKAGES; do
