@@ -41,6 +41,13 @@ Engine::~Engine() {
   tasks_->StopAll();
   world_.reset();
   tasks_->StopAll();
+  beforeUpdateHooks.clear();
+  lateFrameHooks.clear();
+  renderHook = nullptr;
+  pauseHooks.clear();
+  quitHooks.clear();
+  services_.clear();
+  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   prefs_.reset();
   g_current = nullptr;
 }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Task.h"
@@ -94,6 +96,22 @@ class Engine {
   std::vector<std::function<void(bool)>> pauseHooks;
   std::vector<std::function<void()>> quitHooks;
 
+  // Engine-wide services (HTTP client, audio, tweens, ...) by type. The engine owns
+  // them; they outlive the world (components may still call them in OnDestroy) and
+  // are destroyed in reverse order of installation.
+  template <class T>
+  T* Service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  T* InstallService(std::shared_ptr<T> service) {
+    T* raw = service.get();
+    services_[std::type_index(typeid(T))] = service;
+    serviceOrder_.push_back(std::move(service));
+    return raw;
+  }
+
  private:
   void DrainPosted();
   void PhysicsSteps();
@@ -108,6 +126,8 @@ class Engine {
   std::unique_ptr<PlayerPrefs> prefs_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<World> world_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::shared_ptr<void>> serviceOrder_;
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   bool quitDone_ = false;
