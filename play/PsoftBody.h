@@ -15,6 +15,7 @@
 // caller (the fixed step inside FixedUpdate). Positions and velocities are in the mesh's
 // local units unless stated otherwise.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,6 +119,20 @@ class PsoftBody : public engine::Component {
 
   // Falloff: e^(-x^2 / var) / var. Callers pass a squared distance.
   static float gaussian(float x, float var);
+  // The drag pass of AddDeformingForce over raw arrays, for any body with one velocity
+  // per vertex: every velocities[i] (i < count) gets force * falloff * dt straight down
+  // and along `direction` (unit or zero), the falloff taken of the distance from
+  // positions[i] to `localPoint` (both in mesh-local units) scaled by uniformScale.
+  static void AddDragVelocities(const engine::Vector3* positions, engine::Vector3* velocities, size_t count,
+                                const engine::Vector3& localPoint, const engine::Vector3& direction, float force,
+                                float uniformScale, float sigma, float dt);
+  // The spring pass of UpdateVertexOnce over raw arrays, in place: every velocity is
+  // pulled toward its rest position and scaled by (1 - damping * dt), every position
+  // moves by velocity * dt / uniformScale. The three arrays hold `count` entries each
+  // and do not overlap. Returns the bounds of the new positions (empty when count is 0).
+  static engine::Bounds SpringVertices(engine::Vector3* positions, const engine::Vector3* rest,
+                                       engine::Vector3* velocities, size_t count, float springForce, float damping,
+                                       float uniformScale, float dt);
   // Copies a 51 x 51 vertex grid row by row: grid[r][c] = vertices[r * 51 + c]. The
   // output is resized to 51 x 51. Returns false (logged, output untouched) when fewer
   // than 51 * 51 vertices are given.
