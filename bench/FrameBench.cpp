@@ -1,11 +1,12 @@
 // CPU time of one frame of the play scene (frame callbacks, physics steps, render
 // submission to the headless renderer), with 0 and 2 fingers on the slime, as a share
-// of the 16.7 ms frame budget.
+// (budget_percent) of the 16.7 ms frame budget.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -63,17 +64,21 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     e.Frame(1.0 / 60);
   }
   long long stepsBefore = e.time().fixedStepCount;
+  timespec cpu0{}, cpu1{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
   for (auto _ : state) {
     ++frame;
     if (fingers) place(false);
     e.Frame(1.0 / 60);
   }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
   double frames = double(state.iterations());
+  double cpuMs = ((cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6) / frames;
+  state.counters["cpu_ms_per_frame"] = cpuMs;
   state.counters["physics_steps_per_frame"] = double(e.time().fixedStepCount - stepsBefore) / frames;
   state.counters["draw_calls"] = renderer.lastFrameStats().drawCalls;
-  // Share of the frame budget: CPU seconds per frame divided by 1/60 s.
-  state.counters["budget_share"] = benchmark::Counter(
-      kBudgetMs / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Share of the 16.7 ms frame budget, in percent.
+  state.counters["budget_percent"] = cpuMs / kBudgetMs * 100;
   e.renderHook = nullptr;
   host.reset();
   std::filesystem::remove_all(dir);

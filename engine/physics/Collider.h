@@ -50,7 +50,8 @@ class BoxCollider : public Collider {
 };
 
 // A triangle shape baked from a mesh when the mesh is assigned: later changes to the
-// mesh's vertices do not move the shape until the mesh is assigned again.
+// mesh's vertices do not move the shape until the mesh is assigned again. Baking builds
+// a bounding-volume hierarchy, so a ray tests a few dozen triangles instead of all.
 class MeshCollider : public Collider {
  public:
   void SetSharedMesh(std::shared_ptr<Mesh> mesh);
@@ -63,10 +64,18 @@ class MeshCollider : public Collider {
   void Awake() override;  // takes the object's mesh filter mesh when none is set
 
  private:
+  struct Node {
+    Vector3 min, max;
+    int first;  // leaf: first entry of order_; inner: index of the left child (right = +1)
+    int count;  // triangles in a leaf, 0 for an inner node
+  };
   void Bake();
+  void BuildNode(int node, int first, int count, std::vector<Vector3>& centroids, int depth);
   std::shared_ptr<Mesh> mesh_;
   std::vector<Vector3> verts_;
-  std::vector<int> tris_;
+  std::vector<int> tris_;   // index triples of the valid triangles
+  std::vector<int> order_;  // triangle numbers, grouped by leaf
+  std::vector<Node> nodes_;
   Bounds localBounds_;
   int bakes_ = 0;
 };

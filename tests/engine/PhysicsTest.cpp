@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/resources/Mesh.h"
+#include "engine/resources/Resources.h"
 #include "tests/common/EngineTest.h"
 #include "tests/common/RecordingComponent.h"
 #include "tests/engine/EngineTestHelpers.h"
@@ -309,3 +311,48 @@ TEST_F(FallingBoxTest, DestroyingATouchingBodyEndsTheContact) {
 }
 
 }  // namespace
+
+// The hierarchy finds exactly what a walk over every triangle finds.
+TEST(MeshColliderHierarchyTest, MatchesEveryTriangleWalk) {
+  testing_support::TempDir data;
+  engine::EngineOptions o;
+  o.assetsRoot = SLIMETOY_ASSETS_DIR;
+  o.persistentDataPath = data.path();
+  engine::Engine e(o);
+  auto mesh = e.resources().Load<engine::Mesh>("Meshes/slime")->Clone();
+  // Dent it so the surface is not flat.
+  for (size_t i = 0; i < mesh->vertices.size(); ++i) mesh->vertices[i].y -= 0.8f * std::sin(float(i) * 0.37f);
+  engine::GameObject* go = e.world().CreateObject("Sheet");
+  go->transform()->localPosition = {0.3f, -0.2f, 0.1f};
+  go->transform()->SetLocalEulerAngles({10, 20, 0});
+  auto* collider = go->AddComponent<engine::MeshCollider>();
+  collider->SetSharedMesh(mesh);
+  engine::Matrix4x4 m = go->transform()->localToWorldMatrix();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-6, 6), dir(-0.4f, 0.4f);
+  int hits = 0;
+  for (int k = 0; k < 400; ++k) {
+    engine::Ray ray{{pos(rng), 8, pos(rng)}, glm::normalize(engine::Vector3(dir(rng), -1, dir(rng)))};
+    // Reference: every triangle.
+    float best = 1e30f;
+    const auto& tris = mesh->submeshes[0];
+    for (size_t t = 0; t < tris.size(); t += 3) {
+      engine::Vector3 a(m * engine::Vector4(mesh->vertices[tris[t]], 1)), b(m * engine::Vector4(mesh->vertices[tris[t + 1]], 1)),
+          c(m * engine::Vector4(mesh->vertices[tris[t + 2]], 1));
+      engine::Vector3 e1 = b - a, e2 = c - a, p = glm::cross(ray.direction, e2);
+      float det = glm::dot(e1, p);
+      if (std::abs(det) < 1e-12f) continue;
+      engine::Vector3 s = ray.origin - a, q = glm::cross(s, e1);
+      float u = glm::dot(s, p) / det, v = glm::dot(ray.direction, q) / det, dist = glm::dot(e2, q) / det;
+      if (u >= 0 && v >= 0 && u + v <= 1 && dist >= 0) best = std::min(best, dist);
+    }
+    engine::RaycastHit hit;
+    bool got = collider->Raycast(ray, 1e30f, hit);
+    ASSERT_EQ(got, best < 1e30f) << "ray " << k;
+    if (got) {
+      ++hits;
+      EXPECT_NEAR(hit.distance, best, 1e-3f) << "ray " << k;
+    }
+  }
+  EXPECT_GT(hits, 100);
+}
