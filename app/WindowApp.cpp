@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppHost.h"
@@ -185,6 +186,8 @@ int RunWindow(const AppOptions& options) {
     }
     e.Frame(dt);
     platform.SwapBuffers();
+    // Without vsync, pace to 60 frames per second instead of spinning.
+    if (!platform.vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   e.renderHook = nullptr;
   e.Quit();
