@@ -5,6 +5,7 @@
 #include "tools/assetgen/SlimeCatalog.h"
 #include "tools/assetgen/SlimeLooks.h"
 #include "tools/assetgen/SlimeMeshBuilder.h"
+#include "tools/assetgen/SoundSynth.h"
 
 bool AssetGenerator::Generate(OutputSet& out) {
   out.Add("Meshes/slime.mesh", SlimeMeshBuilder::ToJson(SlimeMeshBuilder::Build()));
@@ -24,5 +25,6 @@ bool AssetGenerator::Generate(OutputSet& out) {
     if (s.builtIn && !addSlime(s)) return false;
   for (const SlimeDef& s : SlimeCatalog::MixtureSlimes())
     if (!addSlime(s)) return false;
+  if (!SoundSynth::AddAll(out)) return false;
   return true;
 }
