@@ -12,6 +12,7 @@
 #include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
 #include "play/SlimeContainer.h"
+#include "play/StarContainer.h"
 
 namespace fs = std::filesystem;
 
@@ -84,23 +85,36 @@ std::optional<SlimeData> AppHost::FindSlime(const std::string& metaId, std::stri
 }
 
 bool AppHost::OpenSlime(const SlimeData& record, std::string& error) {
-  if (record.slimeType != SlimeModelType::Normal || record.metaId == "bubble" || record.metaId == "glass") {
+  const bool mixture = record.slimeType == SlimeModelType::Mixture;
+  if ((!mixture && record.slimeType != SlimeModelType::Normal) || record.metaId == "bubble" ||
+      record.metaId == "glass") {
     error = "slime '" + record.metaId + "' is of a kind this build cannot open yet";
     return false;
   }
-  auto tmpl = engine_->resources().Load<engine::Template>("Prefabs/Game/SlimeContainer");
+  const std::string name = mixture ? "MixContainer" : "SlimeContainer";
+  const std::string path = "Prefabs/Game/" + name;
+  auto tmpl = engine_->resources().Load<engine::Template>(path);
   if (!tmpl) {
-    error = "the template Prefabs/Game/SlimeContainer is missing";
+    error = "the template " + path + " is missing";
     return false;
   }
   engine_->prefs().SetString("CurrentMetaId", record.metaId);
   // Hand the record over before the template's Start runs.
   engine::GameObject* root = engine::InstantiateNamed(tmpl, nullptr);
   if (!root) {
-    error = "the template Prefabs/Game/SlimeContainer could not be created";
+    error = "the template " + path + " could not be created";
     return false;
   }
-  root->SetName("SlimeContainer");
+  root->SetName(name);
+  if (mixture) {
+    auto* container = root->GetComponentInChildren<StarContainer>(true);
+    if (!container) {
+      error = "the " + name + " template has no StarContainer component";
+      return false;
+    }
+    container->SetModel(record);
+    return true;
+  }
   auto* container = root->GetComponentInChildren<SlimeContainer>(true);
   if (!container) {
     error = "the SlimeContainer template has no SlimeContainer component";

@@ -9,6 +9,8 @@
 #include "play/SlimeContainer.h"
 #include "play/SlimeController.h"
 #include "play/SlimeUISystem.h"
+#include "play/StarContainer.h"
+#include "play/StarSoftBody.h"
 
 void RegisterPlayComponents(engine::ComponentRegistry& registry) {
   PsoftBody::Register(registry);
@@ -19,4 +21,6 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
   SlimeUISystem::Register(registry);
   DesignPanelController::Register(registry);
   ParamController::Register(registry);
+  StarSoftBody::Register(registry);
+  StarContainer::Register(registry);
 }

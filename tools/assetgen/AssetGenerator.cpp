@@ -2,6 +2,7 @@
 
 #include "engine/util/Log.h"
 #include "engine/util/Png.h"
+#include "tools/assetgen/InnerObjectMeshes.h"
 #include "tools/assetgen/SlimeCatalog.h"
 #include "tools/assetgen/SlimeLooks.h"
 #include "tools/assetgen/SlimeMeshBuilder.h"
@@ -9,6 +10,7 @@
 
 bool AssetGenerator::Generate(OutputSet& out) {
   out.Add("Meshes/slime.mesh", SlimeMeshBuilder::ToJson(SlimeMeshBuilder::Build()));
+  InnerObjectMeshes::Generate(out);
   out.Add("Android_resource_v2.json", SlimeCatalog::CatalogJson());
 
   auto addSlime = [&](const SlimeDef& s) {
