@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppHost.h"
+#include "app/AudioDump.h"
 #include "app/AutomationRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/SdlPlatform.h"
@@ -47,7 +48,8 @@ bool OpenFirstSlime(AppHost& host, const AppOptions& options, SlimeData& opened,
 }
 
 void CloseSlime(engine::Engine& e) {
-  if (engine::GameObject* c = e.world().Find("SlimeContainer")) e.world().DestroyImmediate(c);
+  for (const char* name : {"SlimeContainer", "MixContainer"})
+    if (engine::GameObject* c = e.world().Find(name)) e.world().DestroyImmediate(c);
 }
 
 bool Screenshot(engine::IRenderer& renderer, const std::filesystem::path& file, std::string& error) {
@@ -88,6 +90,7 @@ int RunHeadless(const AppOptions& options) {
   if (!host) return Fail(error);
   engine::NullRenderer renderer;
   engine::Engine& e = host->engine();
+  AudioDump::Install(e, AudioDump::Mode::Headless);
   e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
   SlimeData opened;
   if (!OpenFirstSlime(*host, o, opened, error)) return Fail(error);
@@ -118,6 +121,7 @@ int RunOffscreen(const AppOptions& options) {
     auto host = AppHost::Create(o, error);
     if (!host) return Fail(error);
     engine::Engine& e = host->engine();
+    AudioDump::Install(e, AudioDump::Mode::Offscreen);
     e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
     SlimeData opened;
     if (!OpenFirstSlime(*host, o, opened, error)) return Fail(error);
@@ -151,6 +155,7 @@ int RunWindow(const AppOptions& options) {
   auto host = AppHost::Create(o, error);
   if (!host) return Fail(error);
   engine::Engine& e = host->engine();
+  AudioDump::Install(e, AudioDump::Mode::Window);
   e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
 
   SlimeData current;

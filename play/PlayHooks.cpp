@@ -37,10 +37,26 @@ void PlayHooks::LogEvent(const std::string& name, const std::map<std::string, st
   recorded_.push_back({"LogEvent", name, parameters});
 }
 
+std::shared_ptr<engine::AudioClip> PlayHooks::GetAC(const std::string& fullName) {
+  if (clipLoader_) return clipLoader_->GetAC(fullName);
+  recorded_.push_back({"GetAC", fullName, {}});
+  return nullptr;
+}
+
+void PlayHooks::SetAudio(engine::AudioSource* source, const std::string& fullName, const std::string& baseName,
+                         std::function<void()> done) {
+  if (clipLoader_) {
+    clipLoader_->SetAudio(source, fullName, baseName, std::move(done));
+    return;
+  }
+  recorded_.push_back({"SetAudio", fullName, {{"base", baseName}}});
+}
+
 void PlayHooks::Reset() {
   materials_ = nullptr;
   lockFlow_ = nullptr;
   pacing_ = nullptr;
   events_ = nullptr;
+  clipLoader_ = nullptr;
   recorded_.clear();
 }

@@ -3,16 +3,20 @@
 // cache, the home page's lock flow, interstitial pacing, analytics). The app installs
 // the real implementations; until one is installed, a recording stand-in answers:
 // it remembers every call (the automation dump lists them) and, for SetMat, runs the
-// completion at once with the body's current material. Main thread only.
+// completion at once with the body's current material; GetAC finds no clip and
+// SetAudio loads nothing. Main thread only.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/JsonDump.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class GameObject;
 }
 
@@ -44,11 +48,24 @@ class IPlayEvents {
   virtual void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) = 0;
 };
 
+// Slime sound clips from the resource cache and the downloaded packages.
+class ISlimeClipLoader {
+ public:
+  virtual ~ISlimeClipLoader() = default;
+  // The cached clip named `fullName` ("<base>_<kind>", maybe with a suffix), or null.
+  virtual std::shared_ptr<engine::AudioClip> GetAC(const std::string& fullName) = 0;
+  // Loads `fullName` from the downloaded package of `baseName` and puts it on `source`
+  // when it has loaded (keep an engine::Ref: the source may be gone by then), then
+  // runs `done` when set.
+  virtual void SetAudio(engine::AudioSource* source, const std::string& fullName, const std::string& baseName,
+                        std::function<void()> done) = 0;
+};
+
 class PlayHooks {
  public:
   struct Call {
-    std::string what;  // "SetMat", "onCellClick", "StartPlay", "LogEvent"
-    std::string arg;   // metaId, pacing index or event name
+    std::string what;  // "SetMat", "onCellClick", "StartPlay", "LogEvent", "GetAC", "SetAudio"
+    std::string arg;   // metaId, pacing index, event name or clip name (SetAudio: "base" parameter)
     std::map<std::string, std::string> parameters;
   };
 
@@ -59,11 +76,15 @@ class PlayHooks {
   void SetLockFlow(ISlimeLockFlow* f) { lockFlow_ = f; }
   void SetPacing(IPlayPacing* p) { pacing_ = p; }
   void SetEvents(IPlayEvents* e) { events_ = e; }
+  void SetClipLoader(ISlimeClipLoader* l) { clipLoader_ = l; }
 
   void SetMat(engine::GameObject* slime, const std::string& metaId, std::function<void()> done);
   void onCellClick(const SlimeData& record);
   void StartPlay(int where);
   void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters);
+  std::shared_ptr<engine::AudioClip> GetAC(const std::string& fullName);
+  void SetAudio(engine::AudioSource* source, const std::string& fullName, const std::string& baseName,
+                std::function<void()> done);
 
   // What the stand-ins received, oldest first.
   const std::vector<Call>& recorded() const { return recorded_; }
@@ -75,5 +96,6 @@ class PlayHooks {
   ISlimeLockFlow* lockFlow_ = nullptr;
   IPlayPacing* pacing_ = nullptr;
   IPlayEvents* events_ = nullptr;
+  ISlimeClipLoader* clipLoader_ = nullptr;
   std::vector<Call> recorded_;
 };

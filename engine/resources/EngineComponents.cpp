@@ -1,5 +1,6 @@
 #include "engine/resources/EngineComponents.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -49,6 +50,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
       .Field("velocity", &Rigidbody::velocity)
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic);
+  AudioSource::Register(r);
 }
 
 }  // namespace engine
