@@ -8,6 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace engine {
 
@@ -51,6 +52,12 @@ void RegisterEngineComponents(ComponentRegistry& r) {
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic);
   AudioSource::Register(r);
+  r.Register<VideoPlayer>("VideoPlayer")
+      .Field("url", &VideoPlayer::url)
+      .Field("clip", &VideoPlayer::url)
+      .Field("playOnAwake", &VideoPlayer::playOnAwake)
+      .Field("isLooping", &VideoPlayer::isLooping)
+      .Field("skipOnDrop", &VideoPlayer::skipOnDrop);
 }
 
 }  // namespace engine
