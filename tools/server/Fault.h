@@ -1,0 +1,38 @@
+#pragma once
+// A failure the test server plays for every request whose path starts with `path`.
+//   slow      wait delay_ms before answering, then send at bytes_per_second (0: at once)
+//   status    answer with `status` (default 503)
+//   truncate  announce the full Content-Length, send `bytes` bytes (default half), close
+//   stall     send the headers and `bytes` bytes (default half, at most 1024), then hang
+//             for `seconds` (default 30) or until the server stops, then close
+//   empty     200 with an empty body
+//   oversize  a body of `bytes` bytes (default 1 GiB) without Content-Length, ended by
+//             closing the connection
+// Written as JSON {"path": "/content/packages/x.zip", "mode": "status", "status": 503}
+// or on the command line as PATH=MODE[,key=value...] with the same keys.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+enum class FaultMode { Slow, Status, Truncate, Stall, Empty, Oversize };
+
+struct Fault {
+  std::string path;
+  FaultMode mode = FaultMode::Status;
+  int status = 503;
+  int64_t bytesPerSecond = 0;
+  int64_t delayMs = 0;
+  int64_t bytes = -1;  // -1: the mode's default
+  double seconds = 30;
+
+  static std::optional<Fault> FromJson(const nlohmann::json& j, std::string& error);
+  // "PATH=MODE[,key=value...]", or the JSON form when it starts with '{'.
+  static std::optional<Fault> FromFlag(std::string_view text, std::string& error);
+  nlohmann::json ToJson() const;
+};
+
+const char* FaultModeName(FaultMode mode);

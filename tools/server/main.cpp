@@ -1,0 +1,203 @@
+// slimetoy-server: the local stand-in for the content server, for development and tests.
+//   slimetoy-server [--config FILE] [--port N] [--content DIR] [--fault FAULT]...
+// Binds 127.0.0.1 only. The first line on stdout is "listening on 127.0.0.1:PORT"
+// (port 0 picks a free one); one line per request follows. SIGINT or SIGTERM stops it.
+//   --config FILE   settings file as the app reads it (default: $SLIMETOY_CONFIG, if set);
+//                   the paths of "catalog.url" and "content.base_url" are served, and
+//                   the port of "content.base_url" is the default port
+//   --content DIR   folder with packages/ and previews/ (default: the one the build
+//                   generates); DIR/resource_v2.json is the catalog when it exists
+//   --fault FAULT   a failure to play from the start, PATH=MODE[,key=value...] or JSON
+//                   (see Fault.h); faults are also set at run time via /control/faults
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "engine/util/Settings.h"
+#include "tools/server/ContentRoutes.h"
+#include "tools/server/ControlRoutes.h"
+#include "tools/server/FaultInjector.h"
+#include "tools/server/StopSignal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWorkerThreads = 32;
+constexpr size_t kMaxRequestBody = 8 << 20;
+constexpr std::chrono::milliseconds kStopGrace(500);
+
+struct Args {
+  fs::path config;
+  int port = -1;
+  fs::path content;
+  std::vector<std::string> faults;
+};
+
+int Usage(const char* why) {
+  std::fprintf(stderr,
+               "slimetoy-server: %s\n"
+               "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--fault PATH=MODE[,k=v...]]...\n",
+               why);
+  return 2;
+}
+
+// Path and port of an http URL; false when `url` is not one.
+bool SplitUrl(const std::string& url, std::string& path, int& port) {
+  static const std::regex re(R"(^https?://[^/:]+(:([0-9]{1,5}))?(/.*)?$)");
+  std::smatch m;
+  if (!std::regex_match(url, m, re)) return false;
+  port = m[2].matched ? std::atoi(m[2].str().c_str()) : (url.rfind("https", 0) == 0 ? 443 : 80);
+  path = m[3].matched ? m[3].str() : "/";
+  return true;
+}
+
+std::mutex g_outMutex;
+
+void PrintLine(const std::string& line) {
+  std::lock_guard lock(g_outMutex);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--config" || a == "--port" || a == "--content" || a == "--fault") {
+      const char* v = value();
+      if (!v) return Usage(("missing value after " + a).c_str());
+      if (a == "--config") args.config = v;
+      if (a == "--content") args.content = v;
+      if (a == "--fault") args.faults.push_back(v);
+      if (a == "--port") {
+        char* end = nullptr;
+        long p = std::strtol(v, &end, 10);
+        if (!*v || *end || p < 0 || p > 65535) return Usage("--port needs a number from 0 to 65535");
+        args.port = int(p);
+      }
+    } else if (a == "--help" || a == "-h") {
+      Usage("serves the catalog, packages and previews on 127.0.0.1");
+      return 0;
+    } else {
+      return Usage(("unknown argument " + a).c_str());
+    }
+  }
+
+  engine::Settings settings;
+  if (args.config.empty())
+    if (const char* env = std::getenv("SLIMETOY_CONFIG"); env && *env) args.config = env;
+  if (!args.config.empty()) {
+    std::string error;
+    if (!settings.LoadFile(args.config, &error)) {
+      std::fprintf(stderr, "slimetoy-server: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  settings.ApplyEnvironment();
+
+  ContentConfig content;
+  int basePort = 8765;
+  std::string catalogUrl = settings.GetString("catalog.url"), baseUrl = settings.GetString("content.base_url");
+  int catalogPort = 0;
+  if (!SplitUrl(baseUrl, content.prefix, basePort) || !SplitUrl(catalogUrl, content.catalogPath, catalogPort)) {
+    std::fprintf(stderr, "slimetoy-server: catalog.url and content.base_url must be http URLs\n");
+    return 1;
+  }
+  if (content.prefix.back() != '/') content.prefix += '/';
+  content.contentDir = args.content.empty() ? fs::path(SLIMETOY_CONTENT_DIR) : args.content;
+  content.catalogFile = fs::path(SLIMETOY_SOURCE_ASSETS) / "Android_resource_v2.json";
+  std::error_code ec;
+  if (!args.content.empty() && fs::exists(args.content / "resource_v2.json", ec))
+    content.catalogFile = args.content / "resource_v2.json";
+  int port = args.port >= 0 ? args.port : basePort;
+
+  StopSignal stop;
+  FaultInjector faults(stop);
+  for (const std::string& flag : args.faults) {
+    std::string error;
+    auto f = Fault::FromFlag(flag, error);
+    if (!f) return Usage(("bad --fault " + flag + ": " + error).c_str());
+    faults.Set(std::move(*f));
+  }
+
+  // Signals are taken by sigwait below, never by a handler on a random thread.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  server.set_payload_max_length(kMaxRequestBody);
+  server.set_keep_alive_timeout(2);
+
+  ContentRoutes contentRoutes(content, faults);
+  ControlRoutes controlRoutes(faults);
+  contentRoutes.Register(server);
+  controlRoutes.Register(server);
+
+  int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound <= 0) {
+    std::fprintf(stderr, "slimetoy-server: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  contentRoutes.SetOrigin("http://127.0.0.1:" + std::to_string(bound));
+  PrintLine("listening on 127.0.0.1:" + std::to_string(bound));
+
+  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    std::string line = req.method + " " + req.path + " " + std::to_string(res.status);
+    auto fault = res.headers.find("X-Injected-Fault");
+    if (fault != res.headers.end()) line += " fault=" + fault->second;
+    PrintLine(line);
+  });
+
+  std::mutex doneMutex;
+  std::condition_variable doneWake;
+  bool listenerDone = false;
+  std::thread listener([&] {
+    if (!server.listen_after_bind()) std::fprintf(stderr, "slimetoy-server: the listener failed\n");
+    {
+      std::lock_guard lock(doneMutex);
+      listenerDone = true;
+    }
+    doneWake.notify_all();
+    if (!stop.stopped()) kill(getpid(), SIGTERM);  // wakes sigwait below
+  });
+  int sig = 0;
+  sigwait(&signals, &sig);
+  stop.Stop();
+  server.stop();
+  bool joined;
+  {
+    std::unique_lock lock(doneMutex);
+    joined = doneWake.wait_for(lock, kStopGrace, [&] { return listenerDone; });
+  }
+  PrintLine("stopped");
+  if (!joined) {
+    // Workers idling on kept-alive connections wait out their timeout; nothing of theirs
+    // needs finishing, so do not wait for them.
+    std::_Exit(0);
+  }
+  listener.join();
+  return 0;
+}
