@@ -16,6 +16,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Png.h"
@@ -92,11 +93,13 @@ int RunHeadless(const AppOptions& options) {
   engine::Engine& e = host->engine();
   AudioDump::Install(e, AudioDump::Mode::Headless);
   e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
+  engine::UiSystem::Get().SetRenderer(&renderer);
   SlimeData opened;
   if (!OpenFirstSlime(*host, o, opened, error)) return Fail(error);
   AutomationRunner runner(e);
   int rc = RunScript(*host, o, runner);
   e.renderHook = nullptr;
+  engine::UiSystem::Get().SetRenderer(nullptr);
   return rc;
 }
 
@@ -123,6 +126,7 @@ int RunOffscreen(const AppOptions& options) {
     engine::Engine& e = host->engine();
     AudioDump::Install(e, AudioDump::Mode::Offscreen);
     e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
+    engine::UiSystem::Get().SetRenderer(&renderer);
     SlimeData opened;
     if (!OpenFirstSlime(*host, o, opened, error)) return Fail(error);
     AutomationRunner runner(e);
@@ -132,6 +136,7 @@ int RunOffscreen(const AppOptions& options) {
     };
     rc = RunScript(*host, o, runner);
     e.renderHook = nullptr;
+    engine::UiSystem::Get().SetRenderer(nullptr);
   }
   return rc;
 }
@@ -157,6 +162,7 @@ int RunWindow(const AppOptions& options) {
   engine::Engine& e = host->engine();
   AudioDump::Install(e, AudioDump::Mode::Window);
   e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
+  engine::UiSystem::Get().SetRenderer(&renderer);
 
   SlimeData current;
   if (!OpenFirstSlime(*host, o, current, error)) return Fail(error);
@@ -195,6 +201,7 @@ int RunWindow(const AppOptions& options) {
     if (!platform.vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   e.renderHook = nullptr;
+  engine::UiSystem::Get().SetRenderer(nullptr);
   e.Quit();
   return 0;
 }

@@ -9,9 +9,22 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/PointerEventData.h"
 
-class CustomEventListener : public engine::Component {
+class CustomEventListener : public engine::Component,
+                            public engine::IPointerClickHandler,
+                            public engine::IPointerDownHandler,
+                            public engine::IPointerEnterHandler,
+                            public engine::IPointerExitHandler,
+                            public engine::IPointerUpHandler,
+                            public engine::ISelectHandler,
+                            public engine::IUpdateSelectedHandler,
+                            public engine::ISubmitHandler,
+                            public engine::IBeginDragHandler,
+                            public engine::IDragHandler,
+                            public engine::IEndDragHandler,
+                            public engine::IScrollHandler {
  public:
   using ObjectCallback = std::function<void(engine::GameObject*)>;
   using DragCallback = std::function<void(const engine::PointerEventData&)>;
@@ -33,18 +46,18 @@ class CustomEventListener : public engine::Component {
   static CustomEventListener* Get(engine::GameObject* go);
 
   // Called by the UI event system.
-  void OnPointerClick(const engine::PointerEventData& eventData);
-  void OnPointerDown(const engine::PointerEventData& eventData);
-  void OnPointerEnter(const engine::PointerEventData& eventData);
-  void OnPointerExit(const engine::PointerEventData& eventData);
-  void OnPointerUp(const engine::PointerEventData& eventData);
-  void OnSelect(const engine::PointerEventData& eventData);
-  void OnUpdateSelected(const engine::PointerEventData& eventData);
-  void OnSubmit(const engine::PointerEventData& eventData);
-  void OnBeginDrag(const engine::PointerEventData& eventData);
-  void OnDrag(const engine::PointerEventData& eventData);
-  void OnEndDrag(const engine::PointerEventData& eventData);
-  void OnScroll(const engine::PointerEventData& eventData);
+  void OnPointerClick(const engine::PointerEventData& eventData) override;
+  void OnPointerDown(const engine::PointerEventData& eventData) override;
+  void OnPointerEnter(const engine::PointerEventData& eventData) override;
+  void OnPointerExit(const engine::PointerEventData& eventData) override;
+  void OnPointerUp(const engine::PointerEventData& eventData) override;
+  void OnSelect(const engine::PointerEventData& eventData) override;
+  void OnUpdateSelected(const engine::PointerEventData& eventData) override;
+  void OnSubmit(const engine::PointerEventData& eventData) override;
+  void OnBeginDrag(const engine::PointerEventData& eventData) override;
+  void OnDrag(const engine::PointerEventData& eventData) override;
+  void OnEndDrag(const engine::PointerEventData& eventData) override;
+  void OnScroll(const engine::PointerEventData& eventData) override;
 
  private:
   void Relay(const ObjectCallback& callback);

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Engine.h"
@@ -43,9 +44,23 @@ bool InputState::GetMouseButton(int b) const { return b >= 0 && b < 3 && held_[b
 bool InputState::GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && held_[b] && !prevHeld_[b]; }
 bool InputState::GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && !held_[b] && prevHeld_[b]; }
 
+void InputState::AddTextInput(std::string_view utf8) {
+  size_t room = kMaxTextInputBytes - std::min(kMaxTextInputBytes, textInput_.size());
+  if (utf8.size() > room) {
+    // Cut at a character boundary.
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    utf8 = utf8.substr(0, cut);
+  }
+  textInput_.append(utf8);
+}
+
 void InputState::EndFrame() {
   for (int i = 0; i < 3; ++i) prevHeld_[i] = held_[i];
   scroll_ = Vector2(0);
+  textInput_.clear();
+  backspacePressed = false;
+  enterPressed = false;
 }
 
 int Input::touchCount() { return int(Engine::Get().input().touches().size()); }

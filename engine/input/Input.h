@@ -4,6 +4,8 @@
 // before each frame.
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -40,6 +42,18 @@ class InputState {
   bool GetMouseButtonUp(int button) const;
   bool mousePresent = true;
 
+  // Keyboard text of this frame from the platform's text input (UTF-8, as typed) and
+  // the editing keys; cleared by EndFrame. AddTextInput keeps at most
+  // kMaxTextInputBytes per frame.
+  void AddTextInput(std::string_view utf8);
+  const std::string& textInput() const { return textInput_; }
+  bool backspacePressed = false;
+  bool enterPressed = false;
+  // Set by the UI while a text field is being edited; the platform then delivers text
+  // input (and shows its on-screen keyboard where there is one).
+  bool textInputActive = false;
+  static constexpr size_t kMaxTextInputBytes = 1024;
+
   // Called by the frame loop after a frame's callbacks: clears per-frame edges.
   void EndFrame();
 
@@ -52,6 +66,7 @@ class InputState {
   std::vector<Touch> touches_;
   Vector2 mouse_{0};
   Vector2 scroll_{0};
+  std::string textInput_;
   bool held_[3] = {false, false, false};
   bool prevHeld_[3] = {false, false, false};
 };

@@ -107,6 +107,8 @@ bool SdlPlatform::Open(const PlatformOptions& options, std::string& error) {
   samples_ = SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0 ? got : 0;
   quitRequested_ = false;
   focused_ = true;
+  // Text input (and an on-screen keyboard) only while a text field asks for it.
+  SDL_StopTextInput();
   RefreshSizes();
   Log::Info("platform: " + std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + " window " +
             std::to_string(windowW_) + "x" + std::to_string(windowH_) + ", drawable " + std::to_string(drawableW_) +
@@ -236,11 +238,21 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       it->second.liftAfterPump = false;
       break;
     }
+    case SDL_TEXTINPUT:
+      // Only while a field asked for text; bounded per pump (and per frame again).
+      if (SDL_IsTextInputActive() && text_.size() < InputState::kMaxTextInputBytes) text_ += e.text.text;
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       SDL_Keycode sym = e.key.keysym.sym;
       if (e.type == SDL_KEYDOWN) {
         keys_.push_back({int(sym), SDL_GetKeyName(sym), e.key.repeat != 0});
+        if (SDL_IsTextInputActive()) {
+          if (sym == SDLK_BACKSPACE) backspace_ = true;
+          if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) enter_ = true;
+          // Space types a space while text is being edited.
+          if (sym == SDLK_SPACE) break;
+        }
         if (sym == SDLK_SPACE && !e.key.repeat && !pinned_) {
           pinned_ = true;
           pinReported_ = false;
@@ -271,8 +283,19 @@ void SdlPlatform::PumpEvents(InputState& input, float deltaTime) {
     input.SetTouches(tracker_.Next({}, deltaTime));
     return;
   }
+  if (input.textInputActive != bool(SDL_IsTextInputActive())) {
+    if (input.textInputActive)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+  text_.clear();
+  backspace_ = enter_ = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  input.AddTextInput(text_);
+  input.backspacePressed |= backspace_;
+  input.enterPressed |= enter_;
 
   std::vector<TouchTracker::Finger> down;
   if (buttons_[0]) down.push_back({0, MouseInDrawable(), 1.0f});

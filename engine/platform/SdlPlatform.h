@@ -72,7 +72,9 @@ class SdlPlatform {
   void SwapBuffers();
 
   // Drains SDL's event queue and sets this frame's touches, mouse and scroll on
-  // `input`. `deltaTime` (seconds) goes into the touches.
+  // `input`. `deltaTime` (seconds) goes into the touches. Text input runs while
+  // `input.textInputActive` is set: typed text, Backspace and Enter go into `input`
+  // (and Space then types rather than pinning a second finger).
   void PumpEvents(InputState& input, float deltaTime);
   // The window was closed or the app was asked to quit.
   bool quitRequested() const { return quitRequested_; }
@@ -114,6 +116,8 @@ class SdlPlatform {
   bool buttonReported_[3] = {false, false, false};  // the last pump gave it as held
   bool releaseAfterPump_[3] = {false, false, false};
   Vector2 scroll_{0};
+  std::string text_;  // text input of the current pump
+  bool backspace_ = false, enter_ = false;
 
   std::map<std::pair<int64_t, int64_t>, Finger> fingers_;  // by (touch device, SDL finger)
   std::set<int> unreportedEnds_;                           // ids lifted whose Ended has not been reported yet

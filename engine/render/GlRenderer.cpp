@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -431,9 +432,10 @@ struct GlRenderer::Impl {
     pendingQuads.clear();
     std::stable_sort(quads.begin(), quads.end(),
                      [](const QuadCommand& a, const QuadCommand& b) { return a.sortingOrder < b.sortingOrder; });
-    // Runs of quads sharing a texture become one draw.
+    // Runs of quads sharing a texture and a clip rectangle become one draw.
     struct Run {
       GLuint texture;
+      std::optional<ScreenRect> clip;
       size_t firstVertex, vertexCount;
     };
     std::vector<Run> runs;
@@ -447,8 +449,10 @@ struct GlRenderer::Impl {
         c = {c.r * q.material->color.r, c.g * q.material->color.g, c.b * q.material->color.b,
              c.a * q.material->color.a};
       }
+      if (q.clipRect && (!(q.clipRect->width > 0) || !(q.clipRect->height > 0))) continue;
       GLuint id = TextureFor(tex);
-      if (runs.empty() || runs.back().texture != id) runs.push_back({id, quadVertices.size(), 0});
+      if (runs.empty() || runs.back().texture != id || runs.back().clip != q.clipRect)
+        runs.push_back({id, q.clipRect, quadVertices.size(), 0});
       float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
       QuadVertex lb{x0, y0, q.u0, q.v0, c.r, c.g, c.b, c.a}, rb{x1, y0, q.u1, q.v0, c.r, c.g, c.b, c.a};
       QuadVertex rt{x1, y1, q.u1, q.v1, c.r, c.g, c.b, c.a}, lt{x0, y1, q.u0, q.v1, c.r, c.g, c.b, c.a};
@@ -475,11 +479,24 @@ struct GlRenderer::Impl {
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVboBytes), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), quadVertices.data());
+    bool scissor = false;
     for (const Run& r : runs) {
+      if (r.clip) {
+        // Whole pixels: a pixel is drawn when its centre is inside the rectangle.
+        long x0 = std::lround(r.clip->x), y0 = std::lround(r.clip->y);
+        long x1 = std::lround(r.clip->x + r.clip->width), y1 = std::lround(r.clip->y + r.clip->height);
+        if (!scissor) glEnable(GL_SCISSOR_TEST);
+        scissor = true;
+        glScissor(GLint(x0), GLint(y0), GLsizei(std::max(0L, x1 - x0)), GLsizei(std::max(0L, y1 - y0)));
+      } else if (scissor) {
+        glDisable(GL_SCISSOR_TEST);
+        scissor = false;
+      }
       glBindTexture(GL_TEXTURE_2D, r.texture);
       glDrawArrays(GL_TRIANGLES, GLint(r.firstVertex), GLsizei(r.vertexCount));
       ++stats.drawCalls;
     }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

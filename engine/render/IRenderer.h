@@ -4,6 +4,7 @@
 // a GPU renderer also needs its context current on that thread.
 
 #include <memory>
+#include <optional>
 
 #include "engine/math/Math.h"
 
@@ -13,6 +14,12 @@ class World;
 class Texture2D;
 class Material;
 struct Image;
+
+// An axis-aligned rectangle in screen pixels, bottom-left origin.
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
 
 // A screen-space rectangle drawn over the scene.
 struct QuadCommand {
@@ -26,6 +33,10 @@ struct QuadCommand {
   // Optional: when set, its "_MainTex" stands in for a null `texture` and its colour
   // multiplies `color`.
   std::shared_ptr<Material> material;
+  // Optional: only the part of the quad inside this rectangle is drawn (a scissor on the
+  // GPU). A recording renderer keeps the visible part with its texture coordinates cut
+  // to match, and drops a quad that is entirely outside.
+  std::optional<ScreenRect> clipRect;
 };
 
 // Counts of the most recent Render.

@@ -1,6 +1,7 @@
 #include "engine/render/NullRenderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/render/Camera.h"
 #include "engine/resources/Material.h"
@@ -8,6 +9,37 @@
 #include "engine/resources/Texture2D.h"
 
 namespace engine {
+
+namespace {
+
+// Cuts `q` to its clip rectangle, moving the texture coordinates along; false when
+// nothing of it is left.
+bool CropToClip(QuadCommand& q) {
+  if (!q.clipRect) return true;
+  const ScreenRect& c = *q.clipRect;
+  float x0 = std::max(q.x, c.x), y0 = std::max(q.y, c.y);
+  float x1 = std::min(q.x + q.width, c.x + c.width), y1 = std::min(q.y + q.height, c.y + c.height);
+  if (!(x1 > x0) || !(y1 > y0)) return false;
+  if (q.width > 0) {
+    float du = (q.u1 - q.u0) / q.width;
+    float u0 = q.u0 + (x0 - q.x) * du, u1 = q.u0 + (x1 - q.x) * du;
+    q.u0 = u0;
+    q.u1 = u1;
+  }
+  if (q.height > 0) {
+    float dv = (q.v1 - q.v0) / q.height;
+    float v0 = q.v0 + (y0 - q.y) * dv, v1 = q.v0 + (y1 - q.y) * dv;
+    q.v0 = v0;
+    q.v1 = v1;
+  }
+  q.x = x0;
+  q.y = y0;
+  q.width = x1 - x0;
+  q.height = y1 - y0;
+  return true;
+}
+
+}  // namespace
 
 template <class T>
 bool NullRenderer::NeedsUpload(std::map<const T*, Seen<T>>& seen, const std::shared_ptr<T>& asset) {
@@ -40,18 +72,21 @@ void NullRenderer::Render(World& world, int widthPx, int heightPx) {
 
   drawnQuads_ = std::move(pending_);
   pending_.clear();
+  std::erase_if(drawnQuads_, [](QuadCommand& q) { return !CropToClip(q); });
   std::stable_sort(drawnQuads_.begin(), drawnQuads_.end(),
                    [](const QuadCommand& a, const QuadCommand& b) { return a.sortingOrder < b.sortingOrder; });
   const Texture2D* batchTexture = nullptr;
+  std::optional<ScreenRect> batchClip;
   bool first = true;
   for (const QuadCommand& q : drawnQuads_) {
     std::shared_ptr<Texture2D> tex = q.texture;
     if (!tex && q.material) tex = q.material->GetTexture("_MainTex");
     if (tex && NeedsUpload(textures_, tex)) ++stats_.textureUploads;
-    // Consecutive quads with one texture share a draw.
-    if (first || tex.get() != batchTexture) ++stats_.drawCalls;
+    // Consecutive quads with one texture and one clip rectangle share a draw.
+    if (first || tex.get() != batchTexture || q.clipRect != batchClip) ++stats_.drawCalls;
     first = false;
     batchTexture = tex.get();
+    batchClip = q.clipRect;
     ++stats_.quads;
     stats_.triangles += 2;
   }

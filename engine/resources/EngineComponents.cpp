@@ -8,6 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
       .Field("playOnAwake", &VideoPlayer::playOnAwake)
       .Field("isLooping", &VideoPlayer::isLooping)
       .Field("skipOnDrop", &VideoPlayer::skipOnDrop);
+  RegisterUiComponents(r);
 }
 
 }  // namespace engine

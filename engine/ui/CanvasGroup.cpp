@@ -1,0 +1,18 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+bool CanvasGroup::AllowsInteraction(const GameObject* object) {
+  for (const GameObject* o = object; o; o = o->parent()) {
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace engine
