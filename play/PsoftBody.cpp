@@ -387,8 +387,25 @@ void PsoftBody::AddDeformingForce(const Vector3& startPoint, const Vector3& offs
                     sigma, engine::Time::deltaTime());
 }
 
+namespace {
+// Velocities at the far edge of the falloff decay into the subnormal range, where the
+// arithmetic is many times slower; flushing them (and treating such inputs) as zero
+// changes nothing above 1.2e-38. Restores the caller's mode on the way out.
+class FlushSubnormals {
+ public:
+#if defined(__SSE2__)
+  FlushSubnormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }  // FTZ | DAZ
+  ~FlushSubnormals() { _mm_setcsr(saved_); }
+
+ private:
+  unsigned saved_;
+#endif
+};
+}  // namespace
+
 void PsoftBody::AddDragVelocities(const Vector3* x, Vector3* v, size_t n, const Vector3& local, const Vector3& dir,
                                   float force, float uniformScale, float sigma, float dt) {
+  FlushSubnormals flush;
   size_t done = 0;
 #if defined(__SSE2__)
   const SigmaDivisor divisor(sigma);
@@ -413,6 +430,7 @@ void PsoftBody::UpdateVertexOnce() {
 
 engine::Bounds PsoftBody::SpringVertices(Vector3* positions, const Vector3* rest, Vector3* velocities, size_t n,
                                          float springForce, float damping, float uniformScale, float dt) {
+  FlushSubnormals flush;
   const float u = uniformScale, k = springForce;
   const float keep = 1 - damping * dt;
   const float step = dt / uniformScale;
