@@ -3,10 +3,12 @@
 #include "engine/util/Log.h"
 #include "engine/util/Png.h"
 #include "tools/assetgen/InnerObjectMeshes.h"
+#include "tools/assetgen/MiniGameArt.h"
 #include "tools/assetgen/SlimeCatalog.h"
 #include "tools/assetgen/SlimeLooks.h"
 #include "tools/assetgen/SlimeMeshBuilder.h"
 #include "tools/assetgen/SoundSynth.h"
+#include "tools/assetgen/UiArt.h"
 
 bool AssetGenerator::Generate(OutputSet& out) {
   out.Add("Meshes/slime.mesh", SlimeMeshBuilder::ToJson(SlimeMeshBuilder::Build()));
@@ -28,5 +30,7 @@ bool AssetGenerator::Generate(OutputSet& out) {
   for (const SlimeDef& s : SlimeCatalog::MixtureSlimes())
     if (!addSlime(s)) return false;
   if (!SoundSynth::AddAll(out)) return false;
+  if (!UiArt::AddAll(out)) return false;
+  if (!MiniGameArt::Generate(out)) return false;
   return true;
 }
