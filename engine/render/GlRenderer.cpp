@@ -32,7 +32,7 @@ struct GlProgram {
   GLuint id = 0;
   GLint model = -1, viewProj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1, lightColor = -1;
   GLint color = -1, mainTex = -1, gloss = -1, rim = -1, translucency = -1, glitter = -1;
-  GLint screenSize = -1, texture = -1;
+  GLint screenSize = -1, texture = -1, rendTex = -1;
 };
 
 struct MeshGpu {
@@ -127,6 +127,7 @@ bool LinkProgram(const char* name, const char* vertexBody, const char* fragmentB
   out.glitter = loc("_Glitter");
   out.screenSize = loc("uScreenSize");
   out.texture = loc("uTexture");
+  out.rendTex = loc("_RendTex");
   return true;
 }
 
@@ -136,7 +137,7 @@ struct GlRenderer::Impl {
   bool ready = false;
   bool gles = false;
   int samples = 0;
-  GlProgram slime, standard, unlit, quad;
+  GlProgram slime, standard, unlit, quad, glassFog;
   GLuint whiteTexture = 0;
   GLuint quadVao = 0, quadVbo = 0;
   size_t quadVboBytes = 0;
@@ -165,7 +166,7 @@ struct GlRenderer::Impl {
     meshes.clear();
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
     textures.clear();
-    for (GlProgram* p : {&slime, &standard, &unlit, &quad})
+    for (GlProgram* p : {&slime, &standard, &unlit, &quad, &glassFog})
       if (p->id) glDeleteProgram(p->id);
     glDeleteTextures(1, &whiteTexture);
     glDeleteBuffers(1, &quadVbo);
@@ -312,6 +313,12 @@ struct GlRenderer::Impl {
     if (it == textures.end()) it = textures.emplace(tex.get(), TextureGpu{}).first;
     TextureGpu& gpu = it->second;
     if (gpu.id && gpu.version == tex->version) return gpu.id;
+    const PixelRect pending = gpu.id ? tex->PendingUpload(gpu.version, gpu.width, gpu.height)
+                                     : PixelRect{0, 0, img.width, img.height};
+    if (pending != PixelRect{0, 0, img.width, img.height}) {
+      UploadRect(*tex, gpu, pending);
+      return gpu.id;
+    }
     gpu.owner = tex;
     gpu.version = tex->version;
     if (!gpu.id) {
@@ -340,7 +347,29 @@ struct GlRenderer::Impl {
     }
     glGenerateMipmap(GL_TEXTURE_2D);
     ++stats.textureUploads;
+    tex->ClearDirty();
     return gpu.id;
+  }
+
+  // Sends rectangle `r` of the texture (nothing when empty) into the existing GPU copy.
+  void UploadRect(Texture2D& tex, TextureGpu& gpu, const PixelRect r) {
+    const Image& img = tex.image;
+    gpu.version = tex.version;
+    if (!r.empty()) {
+      glBindTexture(GL_TEXTURE_2D, gpu.id);
+      size_t row = size_t(r.width) * 4;
+      pixelScratch.resize(row * size_t(r.height));
+      // Bottom row first, as GL counts rows.
+      for (int y = 0; y < r.height; ++y)
+        std::memcpy(pixelScratch.data() + size_t(y) * row,
+                    img.rgba.data() + (size_t(r.y + r.height - 1 - y) * size_t(img.width) + size_t(r.x)) * 4, row);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, img.height - r.y - r.height, r.width, r.height, GL_RGBA,
+                      GL_UNSIGNED_BYTE, pixelScratch.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      ++stats.textureUploads;
+    }
+    tex.ClearDirty();
   }
 
   void DropExpired() {
@@ -432,9 +461,10 @@ struct GlRenderer::Impl {
     pendingQuads.clear();
     std::stable_sort(quads.begin(), quads.end(),
                      [](const QuadCommand& a, const QuadCommand& b) { return a.sortingOrder < b.sortingOrder; });
-    // Runs of quads sharing a texture and a clip rectangle become one draw.
+    // Runs of quads sharing a texture, a mask and a clip rectangle become one draw.
     struct Run {
       GLuint texture;
+      GLuint mask;  // "UI/GlassFog" quads: the material's "_RendTex"; 0 for plain quads
       std::optional<ScreenRect> clip;
       size_t firstVertex, vertexCount;
     };
@@ -451,8 +481,10 @@ struct GlRenderer::Impl {
       }
       if (q.clipRect && (!(q.clipRect->width > 0) || !(q.clipRect->height > 0))) continue;
       GLuint id = TextureFor(tex);
-      if (runs.empty() || runs.back().texture != id || runs.back().clip != q.clipRect)
-        runs.push_back({id, q.clipRect, quadVertices.size(), 0});
+      GLuint mask = 0;
+      if (q.material && q.material->shader == "UI/GlassFog") mask = TextureFor(q.material->GetTexture("_RendTex"));
+      if (runs.empty() || runs.back().texture != id || runs.back().mask != mask || runs.back().clip != q.clipRect)
+        runs.push_back({id, mask, q.clipRect, quadVertices.size(), 0});
       float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
       QuadVertex lb{x0, y0, q.u0, q.v0, c.r, c.g, c.b, c.a}, rb{x1, y0, q.u1, q.v0, c.r, c.g, c.b, c.a};
       QuadVertex rt{x1, y1, q.u1, q.v1, c.r, c.g, c.b, c.a}, lt{x0, y1, q.u0, q.v1, c.r, c.g, c.b, c.a};
@@ -467,9 +499,15 @@ struct GlRenderer::Impl {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(quad.id);
-    glUniform2f(quad.screenSize, float(width), float(height));
-    glUniform1i(quad.texture, 0);
+    const GlProgram* program = nullptr;
+    auto use = [&](const GlProgram& p) {
+      if (program == &p) return;
+      program = &p;
+      glUseProgram(p.id);
+      glUniform2f(p.screenSize, float(width), float(height));
+      glUniform1i(p.texture, 0);
+      glUniform1i(p.rendTex, 1);
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
@@ -491,6 +529,12 @@ struct GlRenderer::Impl {
       } else if (scissor) {
         glDisable(GL_SCISSOR_TEST);
         scissor = false;
+      }
+      use(r.mask ? glassFog : quad);
+      if (r.mask) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, r.mask);
+        glActiveTexture(GL_TEXTURE0);
       }
       glBindTexture(GL_TEXTURE_2D, r.texture);
       glDrawArrays(GL_TRIANGLES, GLint(r.firstVertex), GLsizei(r.vertexCount));
@@ -525,7 +569,8 @@ bool GlRenderer::Init(std::string& error) {
   } sources[] = {{"Slime/Gloss", GlShaders::kMeshVertex, GlShaders::kSlimeFragment, &m.slime},
                  {"Standard", GlShaders::kMeshVertex, GlShaders::kStandardFragment, &m.standard},
                  {"Unlit/Texture", GlShaders::kMeshVertex, GlShaders::kUnlitFragment, &m.unlit},
-                 {"quad", GlShaders::kQuadVertex, GlShaders::kQuadFragment, &m.quad}};
+                 {"quad", GlShaders::kQuadVertex, GlShaders::kQuadFragment, &m.quad},
+                 {"UI/GlassFog", GlShaders::kQuadVertex, GlShaders::kGlassFogFragment, &m.glassFog}};
   for (const ProgramSource& s : sources) {
     if (!LinkProgram(s.name, s.vertex, s.fragment, m.gles, *s.out, error)) {
       for (const ProgramSource& done : sources)

@@ -2,8 +2,11 @@
 // Renderer over OpenGL 3.3 core (or OpenGL ES 3.0) into the current context's
 // default framebuffer. Built-in shaders: "Slime/Gloss", "Standard", "Unlit/Texture"
 // (also used for "Unlit/Transparent", "Sprites/Default" and "UI/Default"); any other
-// shader name draws with "Standard" and is reported once. Meshes and textures are
-// kept on the GPU per asset and sent again only when their `version` changes.
+// shader name draws with "Standard" and is reported once. Quads whose material has the
+// shader "UI/GlassFog" draw their texture where the material's "_RendTex" has alpha 1
+// and nothing where it has alpha 0. Meshes and textures are kept on the GPU per asset
+// and sent again only when their `version` changes (only the dirty rectangle when
+// that is all that changed, see Texture2D).
 //
 // Main thread only, with the context current for every call, the destructor
 // included (destroy the renderer before the context).

@@ -282,6 +282,41 @@ void main() {
 }
 )GLSL";
 
+const char* const kGlassFogFragment = R"GLSL(
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+uniform sampler2D _RendTex;
+
+out vec4 fragColor;
+
+void main() {
+  // The mask is coarse: a small blur gives the wiped trail a soft, even edge.
+  vec2 texel = 1.0 / vec2(textureSize(_RendTex, 0));
+  float m = texture(_RendTex, vUv).a * 0.2;
+  m += (texture(_RendTex, vUv + vec2(texel.x, 0.0)).a + texture(_RendTex, vUv - vec2(texel.x, 0.0)).a +
+        texture(_RendTex, vUv + vec2(0.0, texel.y)).a + texture(_RendTex, vUv - vec2(0.0, texel.y)).a) * 0.12;
+  vec2 d = texel * 1.6;
+  m += (texture(_RendTex, vUv + d).a + texture(_RendTex, vUv - d).a + texture(_RendTex, vUv + vec2(d.x, -d.y)).a +
+        texture(_RendTex, vUv + vec2(-d.x, d.y)).a) * 0.08;
+  float fog = smoothstep(0.1, 0.9, m);
+
+  vec4 f = texture(uTexture, vUv) * vColor;
+  // Water pushed aside by the finger gathers along the edge of the trail.
+  float edge = fog * (1.0 - fog) * 4.0;
+  vec3 colour = mix(f.rgb, vec3(1.0), 0.18 * edge);
+  float alpha = clamp(f.a * fog + 0.12 * edge * vColor.a, 0.0, 1.0);
+
+  // Where the glass is clean it still catches a faint diagonal reflection.
+  float along = vUv.x * 0.75 + vUv.y * 0.66;
+  float sheen = exp(-pow((along - 0.86) / 0.07, 2.0)) * 0.07 + exp(-pow((along - 1.02) / 0.025, 2.0)) * 0.05;
+  float clean = (1.0 - fog) * sheen * vColor.a;
+  vec3 premultiplied = colour * alpha + vec3(clean) * (1.0 - alpha);
+  fragColor = vec4(premultiplied, alpha + clean * (1.0 - alpha));
+}
+)GLSL";
+
 std::string Assemble(const char* body, bool fragment, bool gles) {
   std::string s = gles ? "#version 300 es\n" : "#version 330 core\n";
   // Precision qualifiers are required by ES and ignored by desktop GLSL.

@@ -21,6 +21,8 @@ extern const char* const kUnlitFragment;     // "Unlit/Texture"
 // uniform uScreenSize (pixels) and uTexture.
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
+// "UI/GlassFog" quads: uTexture is the fog, _RendTex the mask (alpha 1: fogged).
+extern const char* const kGlassFogFragment;
 
 // The source as compiled: version line, precision defaults, the shared helpers (in
 // fragment shaders), then `body`.

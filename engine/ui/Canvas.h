@@ -10,6 +10,8 @@
 // their camera's depth, then by sortingOrder; then overlay canvases by sortingOrder;
 // equal keys keep creation order. A ScreenSpaceCamera canvas whose camera is missing
 // is ordered as an overlay one; with a disabled camera it is neither drawn nor hit.
+// A disabled canvas hides its whole tree, nested canvases included: nothing of it is
+// drawn or hit until it is enabled again.
 // Graphics receive pointer events only under a canvas with a GraphicRaycaster.
 
 #include "engine/core/Component.h"

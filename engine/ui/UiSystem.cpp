@@ -20,7 +20,31 @@ namespace engine {
 
 namespace {
 constexpr int kMaxDepth = 256;
+
+// The object holds canvases and all of them are switched off.
+bool HoldsOnlyDisabledCanvases(const GameObject* o) {
+  bool any = false;
+  for (auto& comp : o->components()) {
+    auto* c = dynamic_cast<Canvas*>(comp.get());
+    if (!c || c->destroyed()) continue;
+    if (c->enabled()) return false;
+    any = true;
+  }
+  return any;
 }
+
+// A root canvas inside the tree of a disabled canvas is hidden with it.
+bool UnderDisabledCanvas(const Canvas* c) {
+  for (const GameObject* p = c->gameObject()->parent(); p; p = p->parent())
+    if (HoldsOnlyDisabledCanvases(p)) return true;
+  return false;
+}
+
+bool DrawnRoot(const Canvas* c) {
+  return c && c->isActiveAndEnabled() && !c->gameObject()->pendingDestroy() && c->isRootCanvas() &&
+         !UnderDisabledCanvas(c);
+}
+}  // namespace
 
 // One drawing slot in the canvas order: a root canvas, or a nested canvas that sorts
 // on its own.
@@ -83,7 +107,7 @@ void UiSystem::Layout() {
   int w = engine_.screenWidth(), h = engine_.screenHeight();
   for (const Ref<Canvas>& ref : std::vector<Ref<Canvas>>(canvases_)) {
     Canvas* c = ref.get();
-    if (!c || !c->isActiveAndEnabled() || c->gameObject()->pendingDestroy() || !c->isRootCanvas()) continue;
+    if (!DrawnRoot(c)) continue;
     c->FitScreen(w, h);
     UiLayout::LayoutSubtree(c->gameObject());
   }
@@ -91,14 +115,25 @@ void UiSystem::Layout() {
 
 void UiSystem::Visit(GameObject* o, VisitState st, std::vector<Unit>& units, size_t unit, bool isRoot) {
   if (!o->activeSelf() || o->pendingDestroy() || st.depth > kMaxDepth) return;
+  // A switched-off canvas hides its whole tree, nested canvases included.
+  if (!isRoot && HoldsOnlyDisabledCanvases(o)) return;
   RectTransform* rt = o->GetComponent<RectTransform>();
   if (!rt) return;  // not a UI object: nothing of its subtree is drawn
   Matrix4x4 world = isRoot ? rt->LocalMatrixIn(UiRect{}) : st.parentWorld * rt->LocalMatrixIn(st.parentRect);
   UiRect rect = rt->RectIn(isRoot ? UiRect{} : st.parentRect);
 
+  // The nearest raycaster decides: a switched-off one keeps its tree from pointer
+  // events even under an enabled one above.
+  bool hasRaycaster = false, raycasterOn = false;
   for (auto& comp : o->components()) {
     Component* c = comp.get();
-    if (c->destroyed() || !c->enabled()) continue;
+    if (c->destroyed()) continue;
+    if (dynamic_cast<GraphicRaycaster*>(c)) {
+      hasRaycaster = true;
+      raycasterOn = raycasterOn || c->enabled();
+      continue;
+    }
+    if (!c->enabled()) continue;
     if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
       if (g->ignoreParentGroups) {
         st.alpha = Clamp01(g->alpha);
@@ -115,10 +150,9 @@ void UiSystem::Visit(GameObject* o, VisitState st, std::vector<Unit>& units, siz
       u.sequence = cv->sequence();
       units.push_back(std::move(u));
       unit = units.size() - 1;
-    } else if (dynamic_cast<GraphicRaycaster*>(c)) {
-      st.raycaster = true;
     }
   }
+  if (hasRaycaster) st.raycaster = raycasterOn;
   for (auto& comp : o->components()) {
     auto* g = dynamic_cast<Graphic*>(comp.get());
     if (!g || g->destroyed() || !g->enabled()) continue;
@@ -161,7 +195,7 @@ void UiSystem::Rebuild() {
   std::vector<Unit> units;
   for (const Ref<Canvas>& ref : canvases_) {
     Canvas* c = ref.get();
-    if (!c || !c->isActiveAndEnabled() || c->gameObject()->pendingDestroy() || !c->isRootCanvas()) continue;
+    if (!DrawnRoot(c)) continue;
     Unit u;
     u.group = 1;
     if (c->renderMode == RenderMode::ScreenSpaceCamera) {

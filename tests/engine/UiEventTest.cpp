@@ -162,6 +162,66 @@ TEST_F(UiEventTest, NestedCanvasWithOwnSortingIsHitInItsOwnPlace) {
   EXPECT_FLOAT_EQ(quads[1].x, 100);
 }
 
+TEST_F(UiEventTest, ADisabledCanvasHidesItsWholeTreeFromDrawingAndHits) {
+  // A screen root with a backdrop, and a covering page: a nested canvas holding a panel
+  // and, deeper, a badge that sorts on its own.
+  Canvas* screen = MakeCanvas("Screen", 0);
+  MakeImage("Backdrop", screen->gameObject(), {200, 200}, {400, 400});
+  auto* page = MakeRect("Page", screen->gameObject(), {200, 200}, {400, 400});
+  auto* pageCanvas = page->gameObject()->AddComponent<Canvas>();
+  MakeImage("Panel", page->gameObject(), {100, 100}, {100, 100});
+  auto* badge = MakeImage("Badge", page->gameObject(), {300, 300}, {100, 100});
+  auto* badgeCanvas = badge->gameObject()->AddComponent<Canvas>();
+  badgeCanvas->overrideSorting = true;
+  badgeCanvas->sortingOrder = 4;
+  Frame();
+  EXPECT_EQ(Top({100, 100}), "Panel");
+  EXPECT_EQ(Top({300, 300}), "Badge");
+  EXPECT_EQ(renderer().drawnQuads().size(), 3u);
+
+  // Switching off the page's canvas alone hides the page and its own-sorting badge.
+  pageCanvas->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Top({100, 100}), "Backdrop");
+  EXPECT_EQ(Top({300, 300}), "Backdrop");
+  EXPECT_EQ(renderer().drawnQuads().size(), 1u);
+  pageCanvas->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(Top({300, 300}), "Badge");
+  EXPECT_EQ(renderer().drawnQuads().size(), 3u);
+
+  // A disabled root takes the canvases below it along instead of leaving them as roots.
+  screen->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Top({300, 300}), "-");
+  EXPECT_TRUE(renderer().drawnQuads().empty());
+}
+
+TEST_F(UiEventTest, ADisabledRaycasterKeepsItsCanvasFromTouchesUnderAnEnabledOne) {
+  Canvas* screen = MakeCanvas("Screen", 0);
+  auto* left = MakeImage("Left", screen->gameObject(), {100, 100}, {100, 100});
+  auto* leftCanvas = left->gameObject()->AddComponent<Canvas>();
+  auto* leftRaycaster = left->gameObject()->AddComponent<engine::GraphicRaycaster>();
+  MakeImage("LeftChild", left->gameObject(), {50, 50}, {20, 20});
+  // No raycaster of its own: the screen's one reaches it.
+  auto* right = MakeImage("Right", screen->gameObject(), {300, 100}, {100, 100});
+  right->gameObject()->AddComponent<Canvas>();
+  Frame();
+  EXPECT_EQ(Top({100, 100}), "LeftChild");
+  EXPECT_EQ(Top({300, 100}), "Right");
+
+  leftRaycaster->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Top({100, 100}), "-");
+  EXPECT_EQ(Top({80, 80}), "-");
+  EXPECT_EQ(Top({300, 100}), "Right");
+  EXPECT_EQ(renderer().drawnQuads().size(), 3u) << "still drawn";
+  EXPECT_TRUE(leftCanvas->enabled());
+  leftRaycaster->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(Top({80, 80}), "Left");
+}
+
 TEST_F(UiEventTest, TapClicksAndADragPastTheThresholdDoesNot) {
   Canvas* canvas = MakeCanvas("Canvas");
   auto* list = MakeImage("List", canvas->gameObject(), {375, 667}, {600, 800});
