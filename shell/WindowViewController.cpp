@@ -1,0 +1,7 @@
+#include "shell/WindowViewController.h"
+
+#include "engine/resources/ComponentRegistry.h"
+
+void WindowViewController::Register(engine::ComponentRegistry& registry) {
+  registry.Register<WindowViewController>("WindowViewController");
+}
