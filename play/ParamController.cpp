@@ -1,39 +1,98 @@
 #include "play/ParamController.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/util/Log.h"
 #include "play/SlimeController.h"
 
-namespace {
-// General number format: shortest text that reads back to the same float.
-std::string NumberText(float v) {
+std::string ParamController::NumberText(float v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
   char buf[32];
-  for (int precision = 1; precision <= 9; ++precision) {
+  // The shortest text that reads back to the same float, up to seven digits; an
+  // exponent only when seven digits need one.
+  for (int precision = 1; precision <= 7; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, double(v));
+    std::string_view shown(buf);
     float back = 0;
-    if (std::sscanf(buf, "%f", &back) == 1 && back == v) break;
+    auto r = std::from_chars(shown.data(), shown.data() + shown.size(), back);
+    if (r.ec == std::errc() && back == v && shown.find('e') == std::string_view::npos) break;
   }
   return buf;
 }
-}  // namespace
+
+void ParamController::Awake() {
+  engine::Ref<ParamController> self(this);
+  if (engine::Slider* s = slider.get())
+    sliderListener_ = s->onValueChanged.AddListener([self](float v) {
+      if (ParamController* p = self.get()) p->updateValue(v);
+    });
+  if (engine::InputField* f = textField.get())
+    fieldListener_ = f->onEndEdit.AddListener([self](const std::string& typed) {
+      if (ParamController* p = self.get()) p->OnEndEdit(typed);
+    });
+}
+
+void ParamController::OnDestroy() {
+  if (engine::Slider* s = slider.get(); s && sliderListener_) s->onValueChanged.RemoveListener(sliderListener_);
+  if (engine::InputField* f = textField.get(); f && fieldListener_) f->onEndEdit.RemoveListener(fieldListener_);
+}
+
+void ParamController::ShowText(float v) {
+  text = NumberText(v);
+  if (engine::InputField* f = textField.get()) f->SetText(text);
+}
 
 void ParamController::setParam(float v) {
-  text = NumberText(v);
+  ShowText(v);
   value = v;
+  if (engine::Slider* s = slider.get()) s->SetValue(v);
 }
 
 void ParamController::updateValue(float v) {
   value = v;
-  text = NumberText(v);
+  ShowText(v);
   syncValueToPanel();
 }
 
 void ParamController::syncValueToPanel() {
-  if (auto* c = engine::Engine::Get().world().FindObjectOfType<SlimeController>()) c->ChangeSlimeParam(paramIndex, value);
+  float v = slider ? slider->value() : value;
+  SlimeController* c = SlimeController::Instance();
+  if (!c) c = engine::Engine::Get().world().FindObjectOfType<SlimeController>();
+  if (c) c->ChangeSlimeParam(paramIndex, v);
+}
+
+void ParamController::OnEndEdit(const std::string& typed) {
+  float v = 0;
+  const char* first = typed.data();
+  const char* last = first + typed.size();
+  while (first < last && *first == ' ') ++first;
+  if (first < last && *first == '+') ++first;
+  auto r = std::from_chars(first, last, v);
+  if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) {
+    engine::Log::Info("Design panel: '" + typed + "' is not a number; the value stays");
+    ShowText(slider ? slider->value() : value);
+    return;
+  }
+  if (engine::Slider* s = slider.get()) {
+    float before = s->value();
+    s->SetValue(v);
+    // Unchanged (or clamped to the same end): show what the slider holds.
+    if (s->value() == before) ShowText(before);
+    return;
+  }
+  updateValue(v);
 }
 
 void ParamController::Register(engine::ComponentRegistry& registry) {
-  registry.Register<ParamController>("ParamController").Field("paramIndex", &ParamController::paramIndex);
+  registry.Register<ParamController>("ParamController")
+      .Field("slider", &ParamController::slider)
+      .Field("textField", &ParamController::textField)
+      .Field("paramIndex", &ParamController::paramIndex);
 }

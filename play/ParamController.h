@@ -1,21 +1,47 @@
 #pragma once
-// One row of the design panel: edits one soft-body parameter of the played slime.
+// One row of the design panel: a slider and a text field for one soft-body parameter
+// of the played slime. The slider's range (set in the scene) bounds what the row can
+// write. At wake-up the row listens to its slider (updateValue) and to the end of an
+// edit of its text field (a number typed there moves the slider). Main thread only.
 
 #include <string>
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class InputField;
+class Slider;
+}  // namespace engine
+
 class ParamController : public engine::Component {
  public:
+  engine::Ref<engine::Slider> slider;
+  engine::Ref<engine::InputField> textField;
   int paramIndex = 0;  // 0 force, 1 forceOffset, 2 springForce, 3 damping, 4 uniformScale, 5 sigma
-  float value = 0;     // what the row shows (slider position)
-  std::string text;    // what the row's text field shows
+  float value = 0;     // the value the row shows
+  std::string text;    // the text the row's field shows
 
-  // Shows `v` without writing it to the slime.
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Shows `v` in the text field and moves the slider there (a slider that moves
+  // reports through updateValue, which writes the value to the slime).
   void setParam(float v);
-  // The slider moved: shows `v` and writes it to the slime.
+  // The slider moved to `v`: shows it and writes it to the slime.
   void updateValue(float v);
+  // Writes the slider's value (the shown value without a slider) to the scene's
+  // play controller (ChangeSlimeParam).
   void syncValueToPanel();
 
+  // General number format: at most seven significant digits, no trailing zeros.
+  static std::string NumberText(float v);
+
   static void Register(engine::ComponentRegistry& registry);
+
+ private:
+  void ShowText(float v);
+  void OnEndEdit(const std::string& typed);
+
+  int sliderListener_ = 0;
+  int fieldListener_ = 0;
 };

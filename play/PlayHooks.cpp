@@ -1,5 +1,6 @@
 #include "play/PlayHooks.h"
 
+#include "analytics/EventLogger.h"
 #include "engine/core/Singleton.h"
 
 PlayHooks& PlayHooks::Instance() { return engine::Singleton<PlayHooks>::Instance(); }
@@ -35,6 +36,7 @@ void PlayHooks::LogEvent(const std::string& name, const std::map<std::string, st
     return;
   }
   recorded_.push_back({"LogEvent", name, parameters});
+  EventLogger::Instance().LogEvent(name, parameters);
 }
 
 std::shared_ptr<engine::AudioClip> PlayHooks::GetAC(const std::string& fullName) {
@@ -52,11 +54,20 @@ void PlayHooks::SetAudio(engine::AudioSource* source, const std::string& fullNam
   recorded_.push_back({"SetAudio", fullName, {{"base", baseName}}});
 }
 
+void PlayHooks::OpenVideoUnlock(engine::GameObject* window, const SlimeData& record) {
+  if (videoUnlock_) {
+    videoUnlock_->OpenVideoUnlock(window, record);
+    return;
+  }
+  recorded_.push_back({"OpenVideoUnlock", record.metaId, {}});
+}
+
 void PlayHooks::Reset() {
   materials_ = nullptr;
   lockFlow_ = nullptr;
   pacing_ = nullptr;
   events_ = nullptr;
   clipLoader_ = nullptr;
+  videoUnlock_ = nullptr;
   recorded_.clear();
 }

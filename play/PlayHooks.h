@@ -48,6 +48,16 @@ class IPlayEvents {
   virtual void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) = 0;
 };
 
+// The video unlock dialog (a window of the shell) for a slime locked behind a
+// rewarded video, opened from the play scene's wheel.
+class IVideoUnlockOpener {
+ public:
+  virtual ~IVideoUnlockOpener() = default;
+  // `window` is the "PlayVideoUnlock" panel the play scene has just opened (never
+  // null); hands it `record` (SetData of its dialog).
+  virtual void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record) = 0;
+};
+
 // Slime sound clips from the resource cache and the downloaded packages.
 class ISlimeClipLoader {
  public:
@@ -64,7 +74,8 @@ class ISlimeClipLoader {
 class PlayHooks {
  public:
   struct Call {
-    std::string what;  // "SetMat", "onCellClick", "StartPlay", "LogEvent", "GetAC", "SetAudio"
+    // "SetMat", "onCellClick", "StartPlay", "LogEvent", "GetAC", "SetAudio", "OpenVideoUnlock"
+    std::string what;
     std::string arg;   // metaId, pacing index, event name or clip name (SetAudio: "base" parameter)
     std::map<std::string, std::string> parameters;
   };
@@ -77,6 +88,7 @@ class PlayHooks {
   void SetPacing(IPlayPacing* p) { pacing_ = p; }
   void SetEvents(IPlayEvents* e) { events_ = e; }
   void SetClipLoader(ISlimeClipLoader* l) { clipLoader_ = l; }
+  void SetVideoUnlockOpener(IVideoUnlockOpener* o) { videoUnlock_ = o; }
 
   void SetMat(engine::GameObject* slime, const std::string& metaId, std::function<void()> done);
   void onCellClick(const SlimeData& record);
@@ -85,6 +97,8 @@ class PlayHooks {
   std::shared_ptr<engine::AudioClip> GetAC(const std::string& fullName);
   void SetAudio(engine::AudioSource* source, const std::string& fullName, const std::string& baseName,
                 std::function<void()> done);
+  // The stand-in only records the record's metaId.
+  void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record);
 
   // What the stand-ins received, oldest first.
   const std::vector<Call>& recorded() const { return recorded_; }
@@ -97,5 +111,6 @@ class PlayHooks {
   IPlayPacing* pacing_ = nullptr;
   IPlayEvents* events_ = nullptr;
   ISlimeClipLoader* clipLoader_ = nullptr;
+  IVideoUnlockOpener* videoUnlock_ = nullptr;
   std::vector<Call> recorded_;
 };

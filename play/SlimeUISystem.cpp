@@ -6,6 +6,7 @@
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/util/Log.h"
 
 namespace {
@@ -54,7 +55,7 @@ engine::GameObject* SlimeUISystem::OperateWindow(const std::string& name, bool o
     if (!w) {
       auto tmpl = engine::Resources::Current().Load<engine::Template>("Prefabs/" + name);
       if (!tmpl) {
-        engine::Log::Info("Res Not Exist:" + name);
+        engine::Log::Warning("Res Not Exist:" + name);
         return nullptr;
       }
       w = engine::Instantiate(tmpl, parent);
@@ -68,6 +69,7 @@ engine::GameObject* SlimeUISystem::OperateWindow(const std::string& name, bool o
   t->localPosition = engine::Vector3(0);
   t->localRotation = engine::QuaternionIdentity();
   t->localScale = engine::Vector3(1);
+  engine::RectTransform::Of(w)->FillParent();
   w->SetName(name);
   return w;
 }

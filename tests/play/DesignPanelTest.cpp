@@ -1,0 +1,151 @@
+// The design panel of the play scene: six rows that write the soft body live.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "play/DesignPanelController.h"
+#include "play/GameStart.h"
+#include "play/ParamController.h"
+#include "play/PlayHooks.h"
+#include "play/PlayScene.h"
+#include "play/PsoftBody.h"
+#include "play/SlimeController.h"
+#include "tests/engine/UiTestFixture.h"
+
+using engine::RectTransform;
+using engine::TouchPhase;
+using engine::Vector2;
+
+namespace {
+
+class DesignPanelTest : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    PlayHooks::Instance().Reset();
+    std::string error;
+    ASSERT_TRUE(OpenPlayScene(engine(), error)) << error;
+    Frame();
+    panel = engine().world().FindObjectOfType<DesignPanelController>();
+    ASSERT_TRUE(panel);
+    rows = panel->gameObject()->GetComponentsInChildren<ParamController>();
+    ASSERT_EQ(rows.size(), 6u);
+    body = SlimeController::Instance()->hitBody.get();
+    ASSERT_TRUE(body);
+  }
+  void TearDown() override {
+    PlayHooks::Instance().Reset();
+    UiTest::TearDown();
+  }
+
+  float Field(int index) const {
+    const float* f[] = {&body->force, &body->forceOffset, &body->springForce,
+                        &body->damping, &body->uniformScale, &body->sigma};
+    return *f[index];
+  }
+  // The screen point at fraction `t` along a row's slider track.
+  Vector2 AlongSlider(int row, float t) const {
+    RectTransform* track = RectTransform::Of(rows[row]->slider->handleRect->parentRectTransform()->gameObject());
+    engine::UiRect r = track->worldRect();
+    return {r.x + r.width * t, r.y + r.height / 2};
+  }
+  void Type(const std::string& text) {
+    engine().input().AddTextInput(text);
+    Frame();
+  }
+
+  DesignPanelController* panel = nullptr;
+  std::vector<ParamController*> rows;
+  PsoftBody* body = nullptr;
+};
+
+TEST_F(DesignPanelTest, RowsEditTheSixParametersInOrderWithinTheirRanges) {
+  struct Range {
+    float lo, hi;
+  };
+  const Range ranges[] = {{0, 400}, {0, 0.01f}, {0, 60}, {0, 12}, {0.5f, 1.5f}, {0.3f, 2}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i]->paramIndex, i);
+    ASSERT_TRUE(rows[i]->slider && rows[i]->textField);
+    EXPECT_FLOAT_EQ(rows[i]->slider->minValue, ranges[i].lo);
+    EXPECT_FLOAT_EQ(rows[i]->slider->maxValue, ranges[i].hi);
+    // The slime's own values lie inside, so showing them changes nothing.
+    EXPECT_GE(Field(i), ranges[i].lo);
+    EXPECT_LE(Field(i), ranges[i].hi);
+  }
+  panel->InitializeParams({210, 0.002f, 30, 4.5f, 1.1f, 0.8f});
+  const float shown[] = {210, 0.002f, 30, 4.5f, 1.1f, 0.8f};
+  const char* texts[] = {"210", "0.002", "30", "4.5", "1.1", "0.8"};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(rows[i]->slider->value(), shown[i]);
+    EXPECT_EQ(rows[i]->textField->text(), texts[i]);
+    // The slider's move writes the body.
+    EXPECT_FLOAT_EQ(Field(i), shown[i]);
+  }
+}
+
+TEST_F(DesignPanelTest, DraggingASliderWritesTheBodyLive) {
+  const int spring = 2;
+  Finger(0, TouchPhase::Began, AlongSlider(spring, 0.25f));
+  EXPECT_NEAR(rows[spring]->slider->value(), 15, 0.2);
+  EXPECT_FLOAT_EQ(body->springForce, rows[spring]->slider->value());
+  Finger(0, TouchPhase::Moved, AlongSlider(spring, 0.5f));
+  Finger(0, TouchPhase::Moved, AlongSlider(spring, 0.75f));
+  EXPECT_NEAR(rows[spring]->slider->value(), 45, 0.2);
+  EXPECT_FLOAT_EQ(body->springForce, rows[spring]->slider->value());
+  EXPECT_EQ(rows[spring]->textField->text(), ParamController::NumberText(body->springForce));
+  // Past the end the range holds.
+  Finger(0, TouchPhase::Moved, AlongSlider(spring, 1.4f));
+  Finger(0, TouchPhase::Ended, AlongSlider(spring, 1.4f));
+  EXPECT_FLOAT_EQ(body->springForce, 60);
+  // The other parameters stay.
+  float damping = body->damping;
+  EXPECT_FLOAT_EQ(Field(3), damping);
+}
+
+TEST_F(DesignPanelTest, ANumberTypedInTheFieldMovesTheSlider) {
+  const int damping = 3;
+  engine::InputField* field = rows[damping]->textField.get();
+  Tap(RectTransform::Of(field->gameObject())->worldRect().center());
+  ASSERT_TRUE(field->isFocused());
+  field->SetText("");
+  Type("7.25");
+  engine().input().enterPressed = true;
+  Frame();
+  EXPECT_FLOAT_EQ(rows[damping]->slider->value(), 7.25f);
+  EXPECT_FLOAT_EQ(body->damping, 7.25f);
+
+  struct Case {
+    std::string typed;
+    float expected;
+  };
+  for (const Case& c : {Case{"99", 12}, Case{"soft", 12}, Case{"", 12}}) {
+    SCOPED_TRACE(c.typed);
+    Tap(RectTransform::Of(field->gameObject())->worldRect().center());
+    field->SetText("");
+    Type(c.typed);
+    engine().input().enterPressed = true;
+    Frame();
+    EXPECT_FLOAT_EQ(body->damping, c.expected);
+    EXPECT_EQ(field->text(), ParamController::NumberText(c.expected));
+  }
+}
+
+TEST_F(DesignPanelTest, NumbersShowInTheGeneralFormat) {
+  struct Case {
+    float v;
+    const char* text;
+  };
+  for (Case c : {Case{0.75f, "0.75"}, Case{100, "100"}, Case{0.001f, "0.001"}, Case{1.0f / 3, "0.3333333"},
+                 Case{123456.7f, "123456.7"}, Case{1e-7f, "1e-07"}})
+    EXPECT_EQ(ParamController::NumberText(c.v), c.text) << c.v;
+}
+
+}  // namespace
