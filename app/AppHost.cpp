@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/ContentHooks.h"
 #include "app/RegisterComponents.h"
+#include "app/ServerSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Instantiate.h"
@@ -11,8 +13,13 @@
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
+#include "play/GameStart.h"
+#include "play/PlayScene.h"
 #include "play/SlimeContainer.h"
 #include "play/StarContainer.h"
+#include "shell/GameLauncher.h"
+#include "shell/HomePageController.h"
+#include "shell/WindowManagerV2.h"
 
 namespace fs = std::filesystem;
 
@@ -53,12 +60,22 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
     }
   }
   settings.ApplyEnvironment();
+  if (!options.serverUrl.empty()) {
+    std::string why;
+    if (!PointSettingsAt(settings, options.serverUrl, &why)) {
+      error = "--server: " + why;
+      return nullptr;
+    }
+  }
   RegisterAllProductComponents(host->engine_->registry());
+  // Downloads, previews and the catalog fetch of the launch need both before the first frame.
+  InstallContentHooks();
+  InstallNetworking(*host->engine_);
   host->engine_->LoadSceneNow("Main");
   return host;
 }
 
-AppHost::~AppHost() = default;
+AppHost::~AppHost() { UninstallContentHooks(); }
 
 std::optional<Slimes> AppHost::Catalog(std::string& error) const { return JsonDump().Parse(&error); }
 
@@ -84,7 +101,34 @@ std::optional<SlimeData> AppHost::FindSlime(const std::string& metaId, std::stri
   return std::nullopt;
 }
 
+void AppHost::SkipLaunchViews() {
+  if (GameLauncher* launcher = GameLauncher::Current(); launcher && !launcher->launched())
+    launcher->SetStartMode(GameLauncher::StartMode::SetupOnly);
+}
+
+bool AppHost::OpenFromHome(const SlimeData& record, std::string& error) {
+  SkipLaunchViews();
+  WindowManagerV2::SetDesignResolution({GameLauncher::kDesignWidth, GameLauncher::kDesignHeight});
+  constexpr int kNormal = WindowManagerV2::NormalWindowDistance;
+  if (WindowManagerV2::GetViewIndex("MainUI", kNormal) < 0 &&
+      !WindowManagerV2::ShowView("MainUI", kNormal, true, true, true, 0)) {
+    error = "the home page view MainUI cannot be shown";
+    return false;
+  }
+  HomePageController::StartGame(record);
+  return true;
+}
+
+bool AppHost::OpenPlayScene(std::string& error) {
+  SkipLaunchViews();
+  // Opened on purpose: offer the wheel unless the settings say otherwise.
+  engine::Settings& settings = engine_->settings();
+  if (!settings.Has(GameStart::kSwitcherOverride)) settings.Set(GameStart::kSwitcherOverride, true);
+  return ::OpenPlayScene(*engine_, error);
+}
+
 bool AppHost::OpenSlime(const SlimeData& record, std::string& error) {
+  SkipLaunchViews();
   const bool mixture = record.slimeType == SlimeModelType::Mixture;
   if ((!mixture && record.slimeType != SlimeModelType::Normal) || record.metaId == "bubble" ||
       record.metaId == "glass") {

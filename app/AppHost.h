@@ -1,6 +1,8 @@
 #pragma once
-// Builds the engine for a run of the app: settings, folders, components, the main
-// scene, and opening a slime from the catalog.
+// Builds the engine for a run of the app: settings, folders, components and the first
+// scene "Main", whose launcher runs the launch flow (loading view, intro video, home
+// page) from the first frame on. The Open* calls, made before the first frame, start
+// somewhere else instead.
 
 #include <memory>
 #include <optional>
@@ -23,14 +25,24 @@ class AppHost {
   // The first free built-in slime of the catalog that the app can open.
   std::optional<SlimeData> DefaultSlime(std::string& error) const;
   std::optional<SlimeData> FindSlime(const std::string& metaId, std::string& error) const;
-  // Creates the play template for the record's kind, as the game view window does,
-  // and remembers the slime as "CurrentMetaId". False (with `error`) when the kind
-  // cannot be opened.
+  // Opens the record as a cell of the home page does: "MainUI" is shown first, so that
+  // the back button returns to it, then HomePageController::StartGame (the game view,
+  // or the mini game's view for "bubble" and "glass"). The launch views are skipped.
+  // False (with `error`) when the home page cannot be shown.
+  bool OpenFromHome(const SlimeData& record, std::string& error);
+  // Loads the play scene with the selection wheel instead of the launch flow. False
+  // (with `error`) when the scene is missing.
+  bool OpenPlayScene(std::string& error);
+  // Creates the play template for the record's kind at the scene root, without any
+  // view (tools and benchmarks), and remembers the slime as "CurrentMetaId". The
+  // launch views are skipped. False (with `error`) when the kind cannot be opened.
   bool OpenSlime(const SlimeData& record, std::string& error);
 
   static std::filesystem::path DefaultAssetsDir();
 
  private:
   AppHost() = default;
+  // The launcher shows no launch views (when it has not started yet).
+  void SkipLaunchViews();
   std::unique_ptr<engine::Engine> engine_;
 };

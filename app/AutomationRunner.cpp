@@ -1,12 +1,21 @@
 #include "app/AutomationRunner.h"
 
 #include <cmath>
+#include <thread>
 
+#include "analytics/EventLogger.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/resources/Mesh.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/util/Paths.h"
 #include "play/PlayHooks.h"
-#include "engine/resources/Mesh.h"
 #include "play/PsoftBody.h"
+#include "shell/WindowManagerV2.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -21,6 +30,35 @@ ordered_json Vec3Array(const std::vector<engine::Vector3>& v) {
   ordered_json a = ordered_json::array();
   for (const auto& p : v) a.push_back({p.x, p.y, p.z});
   return a;
+}
+
+std::string AssetName(const engine::Asset* asset) {
+  if (!asset) return "";
+  return asset->path.empty() ? asset->name : asset->path;
+}
+
+// Pixels rounded to a tenth: enough to aim at, stable to compare.
+double Round1(float v) { return std::round(double(v) * 10.0) / 10.0; }
+
+void AddTree(engine::GameObject* object, float screenHeight, ordered_json& out) {
+  if (!object->activeInHierarchy()) return;
+  ordered_json node;
+  node["path"] = object->path();
+  float rect[4];
+  if (AutomationRunner::ScreenRect(object, screenHeight, rect))
+    node["rect"] = {Round1(rect[0]), Round1(rect[1]), Round1(rect[2]), Round1(rect[3])};
+  if (auto* image = object->GetComponent<engine::UiImage>(); image && image->enabled() && image->sprite) {
+    // Atlas sprites and sprites made in code have no path of their own.
+    std::string name = image->sprite->path;
+    if (name.empty()) name = AssetName(image->sprite->texture.get());
+    if (name.empty()) name = image->sprite->name;
+    node["sprite"] = name;
+  }
+  if (auto* raw = object->GetComponent<engine::RawImage>(); raw && raw->enabled() && raw->texture)
+    node["texture"] = AssetName(raw->texture.get());
+  if (auto* text = object->GetComponent<engine::Text>(); text && text->enabled()) node["text"] = text->text;
+  out.push_back(std::move(node));
+  for (engine::GameObject* child : object->children()) AddTree(child, screenHeight, out);
 }
 }  // namespace
 
@@ -88,6 +126,11 @@ bool AutomationRunner::SetScript(const json& steps, std::string& error) {
         error = where + "\"frames\" wants a frame count between 0 and 216000";
         return false;
       }
+    } else if (key == "tap") {
+      if (!v.is_string() || v.get<std::string>().empty()) {
+        error = where + "\"tap\" wants the path or name of a UI object";
+        return false;
+      }
     } else if (key == "dump" || key == "screenshot") {
       if (!v.is_string() || v.get<std::string>().empty()) {
         error = where + "\"" + key + "\" wants a file name";
@@ -137,16 +180,70 @@ std::vector<engine::Touch> AutomationRunner::HeldTouches(const std::vector<Scrip
   return out;
 }
 
+void AutomationRunner::Step() {
+  if (realtime) {
+    auto now = std::chrono::steady_clock::now();
+    if (pacedFrames_ < 0) {
+      paceStart_ = now;
+      pacedFrames_ = 0;
+    }
+    auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(double(pacedFrames_) * kFrameSeconds));
+    // A run that fell far behind (a slow frame, a stop in a debugger) starts afresh
+    // rather than racing to catch up.
+    if (now - due > std::chrono::milliseconds(250)) {
+      paceStart_ = now;
+      pacedFrames_ = 0;
+    } else {
+      std::this_thread::sleep_until(due);
+    }
+    ++pacedFrames_;
+  }
+  engine_.Frame(kFrameSeconds);
+}
+
 void AutomationRunner::TouchFrame(const std::vector<ScriptTouch>& touches) {
   engine_.input().SetTouches(HeldTouches(touches));
-  engine_.Frame(kFrameSeconds);
+  Step();
 }
 
 void AutomationRunner::Frames(int count) {
   for (int i = 0; i < count; ++i) {
     engine_.input().SetTouches(HeldTouches({}));
-    engine_.Frame(kFrameSeconds);
+    Step();
   }
+}
+
+bool AutomationRunner::ScreenRect(engine::GameObject* object, float screenHeight, float out[4]) {
+  auto* rt = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rt) return false;
+  engine::UiRect r = rt->worldRect();
+  out[0] = r.x;
+  out[1] = screenHeight - (r.y + r.height);
+  out[2] = r.width;
+  out[3] = r.height;
+  return true;
+}
+
+bool AutomationRunner::Tap(const std::string& name, std::string& error) {
+  // Rectangles as the UI will place them this frame.
+  if (engine::UiSystem* ui = engine::UiSystem::TryGet()) ui->Layout();
+  engine::GameObject* object = engine_.world().Find(name);
+  if (!object) {
+    error = "tap: no active object \"" + name + "\"";
+    return false;
+  }
+  float rect[4];
+  if (!ScreenRect(object, float(engine_.screenHeight()), rect)) {
+    error = "tap: \"" + name + "\" is not a UI object";
+    return false;
+  }
+  engine::Vector2 centre(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
+  int id = 0;
+  while (held_.count(id)) ++id;
+  TouchFrame({{id, engine::TouchPhase::Began, centre, 1.0f}});
+  TouchFrame({{id, engine::TouchPhase::Ended, centre, 1.0f}});
+  return true;
 }
 
 bool AutomationRunner::Run(std::string& error) {
@@ -166,6 +263,8 @@ bool AutomationRunner::Run(std::string& error) {
       Frames(int(std::llround(v.get<double>() / kFrameSeconds)));
     } else if (key == "frames") {
       Frames(v.get<int>());
+    } else if (key == "tap") {
+      if (!Tap(v.get<std::string>(), error)) return false;
     } else if (key == "dump") {
       if (!WriteDump(v.get<std::string>(), error)) return false;
     } else if (key == "screenshot") {
@@ -226,6 +325,27 @@ ordered_json AutomationRunner::Dump() const {
     calls.push_back(e);
   }
   d["calls"] = calls;
+
+  ordered_json events = ordered_json::array();
+  for (const auto& ev : EventLogger::Instance().logged()) {
+    ordered_json e = {{"time", ev.time}, {"name", ev.name}};
+    if (!ev.parameters.empty()) e["parameters"] = ev.parameters;
+    events.push_back(e);
+  }
+  d["events"] = events;
+
+  ordered_json views = ordered_json::object();
+  for (int distance : WindowManagerV2::Distances()) {
+    ordered_json names = ordered_json::array();
+    for (const WindowViewInfo& v : WindowManagerV2::GetViewStack(distance)) names.push_back(v.Name);
+    views[std::to_string(distance)] = names;
+  }
+  d["views"] = views;
+
+  if (engine::UiSystem* ui = engine::UiSystem::TryGet()) ui->Layout();
+  ordered_json tree = ordered_json::array();
+  for (engine::GameObject* root : engine_.world().roots()) AddTree(root, float(engine_.screenHeight()), tree);
+  d["tree"] = tree;
 
   for (auto& [name, fill] : Sections()) d[name] = fill();
 

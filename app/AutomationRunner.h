@@ -1,7 +1,9 @@
 #pragma once
-// Runs an automation script against the engine: touches at screen positions, waits in
-// simulated time at 60 frames per second, and JSON dumps of the state.
+// Runs an automation script against the engine: touches at screen positions, taps on
+// UI objects, waits in simulated time at 60 frames per second, and JSON dumps of the
+// state (including the window manager's view stacks and the tree of active objects).
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +32,9 @@ class AutomationRunner {
   nlohmann::ordered_json Dump() const;
   bool WriteDump(const std::filesystem::path& file, std::string& error) const;
 
+  // Frames keep pace with the wall clock (1/60 s each) instead of running flat out.
+  bool realtime = false;
+
   // Writes a PNG of the last rendered frame; set when the run renders for real.
   std::function<bool(const std::filesystem::path& file, std::string& error)> screenshot;
 
@@ -45,11 +50,22 @@ class AutomationRunner {
   };
   void TouchFrame(const std::vector<ScriptTouch>& touches);
   void Frames(int count);
+  // A press and a release (two frames) at the centre of the active UI object found by
+  // path or name. False with `error` when there is no such object or it has no screen
+  // rectangle.
+  bool Tap(const std::string& object, std::string& error);
+
+  // Screen rectangle of a UI object in pixels from the top-left corner: x, y, width,
+  // height. False for objects without a RectTransform.
+  static bool ScreenRect(engine::GameObject* object, float screenHeight, float out[4]);
 
  private:
   std::vector<engine::Touch> HeldTouches(const std::vector<ScriptTouch>& given);
+  void Step();  // one frame of kFrameSeconds with the touches already set
   engine::Engine& engine_;
   nlohmann::json steps_ = nlohmann::json::array();
   std::map<int, engine::Vector2> held_;  // fingers down, bottom-left pixels
   engine::LogCapture log_;
+  std::chrono::steady_clock::time_point paceStart_;
+  long long pacedFrames_ = -1;
 };

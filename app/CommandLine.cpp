@@ -5,8 +5,15 @@
 std::string UsageText() {
   return "Usage: slimetoy [options]\n"
          "\n"
-         "Plays with a soft slime in a window: press and drag it with the mouse (or fingers).\n"
-         "Keys 1-9 open other slimes; holding Space pins a second finger where the mouse is.\n"
+         "A soft slime toy. The app starts with its launch picture and intro video, then\n"
+         "shows the home page with the whole catalog; a tap on a cell opens that slime:\n"
+         "press and drag it with the mouse (or fingers), the back button returns home.\n"
+         "\n"
+         "Keys in the window:\n"
+         "  1-9      open the built-in slimes from the home page\n"
+         "  P        switch to the play scene with the selection wheel, and back home\n"
+         "  Space    (held) pins a second finger where the mouse is\n"
+         "  Esc      quit\n"
          "\n"
          "Options:\n"
          "  --headless          run a script without rendering (automation)\n"
@@ -15,7 +22,11 @@ std::string UsageText() {
          "  --data-dir DIR      persistent data folder (default: $XDG_DATA_HOME/slimetoy)\n"
          "  --config FILE       settings file (JSON) over the built-in defaults\n"
          "  --assets DIR        built-in assets folder\n"
-         "  --slime ID          catalog id of the slime to open\n"
+         "  --slime ID          open this catalog entry from the home page right away\n"
+         "                      (bubble and glass open the mini games)\n"
+         "  --play-scene        open the play scene with the selection wheel right away\n"
+         "  --server URL        content server to fetch the catalog and packages from\n"
+         "  --realtime          automation frames keep pace with the wall clock\n"
          "  --script FILE       automation script (JSON array of steps)\n"
          "  --dump FILE         write the state as JSON when the script ends\n"
          "  --size WxH          window or screen size (window default 450x800,\n"
@@ -26,9 +37,12 @@ std::string UsageText() {
          "  {\"touch\":[{\"id\":0,\"phase\":\"began\",\"x\":375,\"y\":667}]}  one frame with these touches;\n"
          "        phases began, moved, stationary, ended, cancelled; a finger that is down and\n"
          "        not listed stays where it was (stationary) until it ends\n"
+         "  {\"tap\":\"MainUI/ScrollView/Viewport/Content/Cell0\"}  a press and release (two\n"
+         "        frames) at the centre of that UI object, by path or name\n"
          "  {\"wait\":1.5}        frames of 1/60 s for that long\n"
          "  {\"frames\":3}        that many frames\n"
-         "  {\"dump\":\"file.json\"} write the state now\n"
+         "  {\"dump\":\"file.json\"} write the state now (views: the view stacks of the\n"
+         "        window manager; tree: every active object with its screen rectangle)\n"
          "  {\"screenshot\":\"file.png\"} write the last rendered frame (--offscreen)\n";
 }
 
@@ -63,6 +77,17 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
     } else if (a == "--slime") {
       if (!value(v)) return std::nullopt;
       o.slimeId = v;
+    } else if (a == "--play-scene") {
+      o.playScene = true;
+    } else if (a == "--server") {
+      if (!value(v)) return std::nullopt;
+      if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+        error = "--server wants an http:// or https:// URL, e.g. http://127.0.0.1:8765/";
+        return std::nullopt;
+      }
+      o.serverUrl = v;
+    } else if (a == "--realtime") {
+      o.realtime = true;
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
@@ -83,6 +108,10 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (o.playScene && !o.slimeId.empty()) {
+    error = "--play-scene and --slime cannot be used together";
+    return std::nullopt;
   }
   return o;
 }

@@ -13,7 +13,10 @@ struct AppOptions {
   std::filesystem::path dataDir;  // empty: the default persistent data folder
   std::filesystem::path configFile;
   std::filesystem::path assetsDir;  // empty: the built-in assets folder
-  std::string slimeId;              // empty: the first free built-in slime
+  std::string slimeId;              // empty: the launch flow (loading view, intro video, home page)
+  bool playScene = false;           // open the play scene with the selection wheel
+  std::string serverUrl;            // empty: the content server of the settings
+  bool realtime = false;            // automation frames keep pace with the wall clock
   std::filesystem::path script;
   std::filesystem::path dump;
   int width = 0;  // 0: the mode's default size

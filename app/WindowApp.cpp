@@ -20,13 +20,25 @@
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Png.h"
+#include "engine/util/Settings.h"
+#include "engine/video/VideoSystem.h"
+#include "play/GameStart.h"
+#include "play/PlayScene.h"
+#include "play/PsoftBody.h"
+#include "shell/GameLauncher.h"
+#include "shell/HomePageController.h"
+#include "shell/WindowManagerV2.h"
 
 namespace {
+
+constexpr int kNormal = WindowManagerV2::NormalWindowDistance;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "slimetoy: %s\n", message.c_str());
   return 2;
 }
+
+bool IsMiniGame(const SlimeData& s) { return s.metaId == "bubble" || s.metaId == "glass"; }
 
 // Slimes that the number keys open, in catalog order.
 std::vector<SlimeData> PlayableSlimes(const AppHost& host) {
@@ -35,22 +47,37 @@ std::vector<SlimeData> PlayableSlimes(const AppHost& host) {
   auto catalog = host.Catalog(error);
   if (!catalog) return out;
   for (const SlimeData& s : catalog->slime)
-    if (s.slimeType == SlimeModelType::Normal && s.metaId != "bubble" && s.metaId != "glass" && s.IsResourceExsited())
-      out.push_back(s);
+    if (s.slimeType == SlimeModelType::Normal && !IsMiniGame(s) && s.IsResourceExsited()) out.push_back(s);
   return out;
 }
 
-bool OpenFirstSlime(AppHost& host, const AppOptions& options, SlimeData& opened, std::string& error) {
-  auto slime = options.slimeId.empty() ? host.DefaultSlime(error) : host.FindSlime(options.slimeId, error);
+// Where the run starts: the launch flow, a slime opened from the home page, or the
+// play scene. `softBody` tells whether a soft body will appear (the script then waits
+// for it before its first step).
+bool OpenFirstScreen(AppHost& host, const AppOptions& options, bool& softBody, std::string& error) {
+  softBody = false;
+  if (options.playScene) {
+    softBody = true;
+    return host.OpenPlayScene(error);
+  }
+  if (options.slimeId.empty()) return true;
+  auto slime = host.FindSlime(options.slimeId, error);
   if (!slime) return false;
-  if (!host.OpenSlime(*slime, error)) return false;
-  opened = *slime;
-  return true;
+  softBody = !IsMiniGame(*slime) && slime->slimeType != SlimeModelType::ASMR;
+  return host.OpenFromHome(*slime, error);
 }
 
-void CloseSlime(engine::Engine& e) {
-  for (const char* name : {"SlimeContainer", "MixContainer"})
-    if (engine::GameObject* c = e.world().Find(name)) e.world().DestroyImmediate(c);
+// The display and sound of every run: renderer, audio, and the video decoder.
+void Attach(engine::Engine& e, engine::IRenderer& renderer, AudioDump::Mode audio, bool nullVideo) {
+  AudioDump::Install(e, audio);
+  engine::VideoSystem::Install(e, nullVideo);
+  e.renderHook = [&e, &renderer] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
+  engine::UiSystem::Get().SetRenderer(&renderer);
+}
+
+void Detach(engine::Engine& e) {
+  e.renderHook = nullptr;
+  engine::UiSystem::Get().SetRenderer(nullptr);
 }
 
 bool Screenshot(engine::IRenderer& renderer, const std::filesystem::path& file, std::string& error) {
@@ -71,7 +98,13 @@ bool Screenshot(engine::IRenderer& renderer, const std::filesystem::path& file, 
 int RunScript(AppHost& host, const AppOptions& options, AutomationRunner& runner) {
   std::string error;
   if (!options.script.empty() && !runner.LoadScript(options.script, error)) return Fail(error);
-  runner.Frames(1);  // the template starts
+  bool softBody = false;
+  if (!OpenFirstScreen(host, options, softBody, error)) return Fail(error);
+  runner.realtime = options.realtime;
+  runner.Frames(1);  // the launcher and the first views start
+  // A slime opened from the home page is built over the next frames; the script
+  // begins once its soft body is there.
+  for (int i = 0; softBody && i < 30 && !host.engine().world().FindObjectOfType<PsoftBody>(); ++i) runner.Frames(1);
   if (!runner.Run(error)) return Fail(error);
   if (!options.dump.empty() && !runner.WriteDump(options.dump, error)) return Fail(error);
   host.engine().Quit();
@@ -91,15 +124,10 @@ int RunHeadless(const AppOptions& options) {
   if (!host) return Fail(error);
   engine::NullRenderer renderer;
   engine::Engine& e = host->engine();
-  AudioDump::Install(e, AudioDump::Mode::Headless);
-  e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
-  engine::UiSystem::Get().SetRenderer(&renderer);
-  SlimeData opened;
-  if (!OpenFirstSlime(*host, o, opened, error)) return Fail(error);
+  Attach(e, renderer, AudioDump::Mode::Headless, true);
   AutomationRunner runner(e);
   int rc = RunScript(*host, o, runner);
-  e.renderHook = nullptr;
-  engine::UiSystem::Get().SetRenderer(nullptr);
+  Detach(e);
   return rc;
 }
 
@@ -124,22 +152,86 @@ int RunOffscreen(const AppOptions& options) {
     auto host = AppHost::Create(o, error);
     if (!host) return Fail(error);
     engine::Engine& e = host->engine();
-    AudioDump::Install(e, AudioDump::Mode::Offscreen);
-    e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
-    engine::UiSystem::Get().SetRenderer(&renderer);
-    SlimeData opened;
-    if (!OpenFirstSlime(*host, o, opened, error)) return Fail(error);
+    Attach(e, renderer, AudioDump::Mode::Offscreen, false);
     AutomationRunner runner(e);
     // The back buffer keeps the last frame: offscreen runs never swap.
     runner.screenshot = [&](const std::filesystem::path& file, std::string& why) {
       return Screenshot(renderer, file, why);
     };
     rc = RunScript(*host, o, runner);
-    e.renderHook = nullptr;
-    engine::UiSystem::Get().SetRenderer(nullptr);
+    Detach(e);
   }
   return rc;
 }
+
+namespace {
+
+// The interactive loop's own keys: slimes from the home page, the play scene.
+class WindowKeys {
+ public:
+  WindowKeys(AppHost& host, SDL_Window* window) : host_(host), window_(window), playable_(PlayableSlimes(host)) {
+    Title();
+  }
+
+  void Handle(const engine::KeyPress& k) {
+    if (k.repeat) return;
+    engine::Engine& e = host_.engine();
+    if (k.keycode == SDLK_ESCAPE) {
+      e.RequestQuit();
+    } else if (k.keycode == SDLK_p) {
+      TogglePlayScene();
+    } else if (k.keycode >= SDLK_1 && k.keycode <= SDLK_9) {
+      OpenNumber(int(k.keycode - SDLK_1));
+    }
+  }
+
+ private:
+  void Title() {
+    std::string t = "slimetoy";
+    if (!current_.empty()) t += " - " + current_;
+    t += "   (1-9: slimes, P: play scene, hold Space: second finger)";
+    SDL_SetWindowTitle(window_, t.c_str());
+  }
+
+  void OpenNumber(int index) {
+    if (index < 0 || index >= int(playable_.size())) return;
+    if (WindowManagerV2::GetViewIndex("MainUI", kNormal) < 0) {
+      engine::Log::Info("keys 1-9 open slimes from the home page, which is not shown yet");
+      return;
+    }
+    // Back to the home page first, as its back button would, so back returns there.
+    WindowManagerV2::CloseToView("MainUI", kNormal);
+    HomePageController::StartGame(playable_[index]);
+    current_ = playable_[index].displayName;
+    Title();
+  }
+
+  void TogglePlayScene() {
+    engine::Engine& e = host_.engine();
+    if (e.world().activeSceneName() == kPlaySceneName) {
+      // As the play scene's back button does: the first scene again, whose launcher
+      // goes straight to the home page.
+      e.world().LoadScene("Main");
+      current_.clear();
+    } else {
+      e.settings().Set(GameStart::kSwitcherOverride, true);
+      std::string error;
+      if (!OpenPlayScene(e, error)) {
+        engine::Log::Error(error);
+        return;
+      }
+      current_ = "play scene";
+    }
+    Title();
+  }
+
+  AppHost& host_;
+  SDL_Window* window_;
+  std::vector<SlimeData> playable_;
+  std::string current_;
+};
+
+}  // namespace
 
 int RunWindow(const AppOptions& options) {
   engine::PlatformOptions po;
@@ -160,48 +252,50 @@ int RunWindow(const AppOptions& options) {
   auto host = AppHost::Create(o, error);
   if (!host) return Fail(error);
   engine::Engine& e = host->engine();
-  AudioDump::Install(e, AudioDump::Mode::Window);
-  e.renderHook = [&] { renderer.Render(e.world(), e.screenWidth(), e.screenHeight()); };
-  engine::UiSystem::Get().SetRenderer(&renderer);
-
-  SlimeData current;
-  if (!OpenFirstSlime(*host, o, current, error)) return Fail(error);
-  std::vector<SlimeData> playable = PlayableSlimes(*host);
-  auto title = [&] {
-    std::string t = "slimetoy - " + current.displayName + "   (keys 1-9: other slimes, hold Space: second finger)";
-    SDL_SetWindowTitle(platform.window(), t.c_str());
-  };
-  title();
+  Attach(e, renderer, AudioDump::Mode::Window, false);
+  bool softBody = false;
+  if (!OpenFirstScreen(*host, o, softBody, error)) return Fail(error);
+  WindowKeys keys(*host, platform.window());
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  bool focused = true;
+  int screenSaverOff = -1;
   while (!platform.quitRequested() && !e.quitRequested()) {
     auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     platform.PumpEvents(e.input(), float(dt));
     if (platform.resized()) e.SetScreenSize(platform.drawableWidth(), platform.drawableHeight());
-    for (const engine::KeyPress& k : platform.keys()) {
-      if (k.repeat) continue;
-      if (k.keycode == SDLK_ESCAPE) e.RequestQuit();
-      int index = k.keycode >= SDLK_1 && k.keycode <= SDLK_9 ? int(k.keycode - SDLK_1) : -1;
-      if (index >= 0 && index < int(playable.size()) && playable[index].metaId != current.metaId) {
-        CloseSlime(e);
-        if (host->OpenSlime(playable[index], error)) {
-          current = playable[index];
-          title();
-        } else {
-          engine::Log::Error(error);
-        }
-      }
+    for (const engine::KeyPress& k : platform.keys()) keys.Handle(k);
+
+    const engine::Settings& settings = e.settings();
+    bool neverSleep = settings.GetBool("app.never_sleep", false);
+    if (int(neverSleep) != screenSaverOff) {
+      neverSleep ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+      screenSaverOff = int(neverSleep);
     }
+    if (platform.focused() != focused) {
+      focused = platform.focused();
+      e.SetFocused(focused);
+    }
+    if (!focused && !settings.GetBool("app.run_in_background", false)) {
+      // Stopped while in the background: no frames, and the clock skips the gap.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = Clock::now();
+      continue;
+    }
+
     e.Frame(dt);
     platform.SwapBuffers();
-    // Without vsync, pace to 60 frames per second instead of spinning.
-    if (!platform.vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    // Vsync paces a 60 Hz display; otherwise (or for another target) sleep to the
+    // target frame rate instead of spinning.
+    int target = settings.GetInt("app.target_frame_rate", 60);
+    if (target <= 0 || target > 1000) target = 60;
+    if (!platform.vsync() || target != 60)
+      std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
   }
-  e.renderHook = nullptr;
-  engine::UiSystem::Get().SetRenderer(nullptr);
+  Detach(e);
   e.Quit();
   return 0;
 }

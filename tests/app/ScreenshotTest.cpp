@@ -75,8 +75,9 @@ TEST(ScreenshotTest, SlimeAtRestAndPressed) {
   ASSERT_EQ(a.width, 450);
   ASSERT_EQ(a.height, 800);
   Px background = At(a, 2, 2);
-  // Corners and the bands above and below the sheet show the background.
-  for (auto [x, y] : {std::pair{2, 2}, {447, 2}, {2, 797}, {447, 797}, {225, 60}, {225, 740}})
+  // Corners and the bands between the sheet and the title and hint bars show the
+  // background.
+  for (auto [x, y] : {std::pair{2, 2}, {447, 2}, {2, 797}, {447, 797}, {225, 150}, {225, 660}})
     EXPECT_LT(Diff(At(a, x, y), background), 6) << x << "," << y;
   // Inside the sheet: not the background, and not a flat fill.
   double mean[3] = {0, 0, 0}, sq = 0;

@@ -43,6 +43,17 @@ void ControlRoutes::Register(httplib::Server& server) {
     Reply(res, 200, set);
   });
 
+  server.Get("/control/requests", [this](const httplib::Request&, httplib::Response& res) {
+    json counts = json::object();
+    for (const auto& [path, n] : faults_.Requests()) counts[path] = n;
+    Reply(res, 200, counts);
+  });
+
+  server.Delete("/control/requests", [this](const httplib::Request&, httplib::Response& res) {
+    faults_.ClearRequests();
+    Reply(res, 200, {{"cleared", true}});
+  });
+
   server.Delete("/control/faults", [this](const httplib::Request& req, httplib::Response& res) {
     if (req.has_param("path")) {
       bool removed = faults_.Remove(req.get_param_value("path"));

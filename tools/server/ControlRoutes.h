@@ -4,6 +4,8 @@
 //   POST   /control/faults            body: one fault object or an array of them
 //   DELETE /control/faults            clears every fault
 //   DELETE /control/faults?path=P     clears the fault of exactly P
+//   GET    /control/requests          requests answered so far: {"/path": count, ...}
+//   DELETE /control/requests          forgets the counts
 
 #include <httplib.h>
 

@@ -18,6 +18,7 @@ std::optional<FaultMode> ModeFromName(std::string_view name) {
   if (name == "stall") return FaultMode::Stall;
   if (name == "empty") return FaultMode::Empty;
   if (name == "oversize") return FaultMode::Oversize;
+  if (name == "corrupt") return FaultMode::Corrupt;
   return std::nullopt;
 }
 
@@ -43,6 +44,7 @@ const char* FaultModeName(FaultMode mode) {
     case FaultMode::Stall: return "stall";
     case FaultMode::Empty: return "empty";
     case FaultMode::Oversize: return "oversize";
+    case FaultMode::Corrupt: return "corrupt";
   }
   return "?";
 }
@@ -64,7 +66,7 @@ std::optional<Fault> Fault::FromJson(const json& j, std::string& error) {
   std::optional<FaultMode> m = mode != j.end() && mode->is_string() ? ModeFromName(mode->get<std::string>())
                                                                     : std::nullopt;
   if (!m) {
-    error = "\"mode\" must be one of slow, status, truncate, stall, empty, oversize";
+    error = "\"mode\" must be one of slow, status, truncate, stall, empty, oversize, corrupt";
     return std::nullopt;
   }
   f.mode = *m;
@@ -146,7 +148,8 @@ json Fault::ToJson() const {
       break;
     case FaultMode::Status: j["status"] = status; break;
     case FaultMode::Truncate:
-    case FaultMode::Oversize: j["bytes"] = bytes; break;
+    case FaultMode::Oversize:
+    case FaultMode::Corrupt: j["bytes"] = bytes; break;
     case FaultMode::Stall:
       j["bytes"] = bytes;
       j["seconds"] = seconds;

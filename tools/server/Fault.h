@@ -8,6 +8,8 @@
 //   empty     200 with an empty body
 //   oversize  a body of `bytes` bytes (default 1 GiB) without Content-Length, ended by
 //             closing the connection
+//   corrupt   200 with the full length, every byte from offset `bytes` (default half)
+//             on set to zero: a damaged package or picture that arrives whole
 // Written as JSON {"path": "/content/packages/x.zip", "mode": "status", "status": 503}
 // or on the command line as PATH=MODE[,key=value...] with the same keys.
 
@@ -18,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-enum class FaultMode { Slow, Status, Truncate, Stall, Empty, Oversize };
+enum class FaultMode { Slow, Status, Truncate, Stall, Empty, Oversize, Corrupt };
 
 struct Fault {
   std::string path;

@@ -11,6 +11,7 @@ using std::chrono::milliseconds;
 constexpr size_t kChunk = 64 * 1024;
 constexpr int64_t kDefaultOversize = int64_t(1) << 30;
 constexpr milliseconds kSlowTick(50);
+constexpr size_t kMaxCountedPaths = 4096;
 
 }  // namespace
 
@@ -51,8 +52,23 @@ std::optional<Fault> FaultInjector::Match(const std::string& path) const {
   return *best;
 }
 
+std::map<std::string, int64_t> FaultInjector::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void FaultInjector::ClearRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
 void FaultInjector::Respond(const httplib::Request& request, httplib::Response& response, int status,
                             std::string body, const std::string& contentType) {
+  {
+    std::lock_guard lock(mutex_);
+    // Bounded: a client sending endless new paths must not grow the table forever.
+    if (requests_.size() < kMaxCountedPaths || requests_.contains(request.path)) ++requests_[request.path];
+  }
   std::optional<Fault> fault = Match(request.path);
   response.status = status;
   if (!fault) {
@@ -118,6 +134,13 @@ void FaultInjector::Respond(const httplib::Request& request, httplib::Response& 
             stop->SleepFor(hang);
             return false;
           });
+      return;
+    }
+
+    case FaultMode::Corrupt: {
+      size_t from = fault->bytes >= 0 ? std::min(size_t(fault->bytes), data->size()) : data->size() / 2;
+      std::fill(data->begin() + std::ptrdiff_t(from), data->end(), '\0');
+      response.set_content(*data, contentType);
       return;
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The failures the server plays, by path prefix (the longest matching prefix wins),
-// and the response writer every route answers through so that its faults apply.
+// and the response writer every route answers through so that its faults apply; it
+// also counts the requests it answered, by path (counted before the answer is sent).
 // Thread-safe: routes answer on the server's worker threads while the control route
 // changes the table.
 
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,8 +34,13 @@ class FaultInjector {
   void Respond(const httplib::Request& request, httplib::Response& response, int status, std::string body,
                const std::string& contentType);
 
+  // Requests answered so far, by path.
+  std::map<std::string, int64_t> Requests() const;
+  void ClearRequests();
+
  private:
   StopSignal& stop_;
   mutable std::mutex mutex_;
   std::vector<Fault> faults_;
+  std::map<std::string, int64_t> requests_;
 };

@@ -47,12 +47,47 @@ struct Args {
   std::vector<std::string> faults;
 };
 
+constexpr const char* kUsage =
+    "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--fault PATH=MODE[,k=v...]]...\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "slimetoy-server: %s\n"
-               "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--fault PATH=MODE[,k=v...]]...\n",
-               why);
+  std::fprintf(stderr, "slimetoy-server: %s\n%s", why, kUsage);
   return 2;
+}
+
+int Help() {
+  std::printf(
+      "slimetoy-server: the local content server (catalog, slime packages, previews), on 127.0.0.1 only.\n"
+      "%s"
+      "\n"
+      "  --port N        port to listen on; 0 picks a free one (default: the port of content.base_url, 8765)\n"
+      "  --config FILE   settings file as the app reads it (default: $SLIMETOY_CONFIG); the paths of\n"
+      "                  catalog.url and content.base_url are the ones served\n"
+      "  --content DIR   folder with packages/<id>.zip and previews/<id>.png (default: the generated\n"
+      "                  content of the build); DIR/resource_v2.json is the catalog when present\n"
+      "  --fault F       a failure to play from the start (repeatable), PATH=MODE[,key=value...] or\n"
+      "                  the JSON form; the longest matching path prefix wins\n"
+      "\n"
+      "The first line on stdout is \"listening on 127.0.0.1:PORT\"; one line per request follows.\n"
+      "Routes: /content/resource_v2.json (loopback links in it point at this server),\n"
+      "        /content/packages/<id>.zip, /content/previews/<id>.png\n"
+      "\n"
+      "Fault modes (keys):\n"
+      "  slow      (bytes_per_second, delay_ms)  wait, then send at that rate\n"
+      "  status    (status, default 503)         answer with that status\n"
+      "  truncate  (bytes, default half)         announce the full length, send part, close\n"
+      "  stall     (bytes, seconds)              send part, then hang\n"
+      "  empty                                   200 with an empty body\n"
+      "  oversize  (bytes, default 1 GiB)        an endless body without a length\n"
+      "  corrupt   (bytes, default half)         the full length, zeros from that offset on\n"
+      "e.g.  --fault /content/packages/=slow,bytes_per_second=40000\n"
+      "\n"
+      "Control at run time:\n"
+      "  GET/POST/DELETE /control/faults[?path=P]   list, set (JSON object or array), clear\n"
+      "  GET/DELETE /control/requests               requests answered per path; forget them\n"
+      "SIGINT or SIGTERM stops the server.\n",
+      kUsage);
+  return 0;
 }
 
 // Path and port of an http URL; false when `url` is not one.
@@ -94,8 +129,7 @@ int main(int argc, char** argv) {
         args.port = int(p);
       }
     } else if (a == "--help" || a == "-h") {
-      Usage("serves the catalog, packages and previews on 127.0.0.1");
-      return 0;
+      return Help();
     } else {
       return Usage(("unknown argument " + a).c_str());
     }

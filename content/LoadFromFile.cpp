@@ -1,0 +1,325 @@
+#include "content/LoadFromFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include "analytics/EventLogger.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/net/HttpClient.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/util/Log.h"
+#include "engine/util/Paths.h"
+#include "engine/util/Png.h"
+#include "engine/util/Settings.h"
+#include "engine/util/ZipPackage.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+engine::Color ReadColor(const json& j, engine::Color fallback) {
+  if (!j.is_array() || j.size() < 3 || j.size() > 4) return fallback;
+  for (const json& v : j)
+    if (!v.is_number()) return fallback;
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+}
+
+std::shared_ptr<engine::Texture2D> ReadTexture(const engine::ZipPackage& package, const std::string& entry) {
+  std::string error;
+  std::optional<std::string> bytes = package.Read(entry, &error);
+  if (!bytes) {
+    engine::Log::Warning("package " + package.label() + ": texture " + entry + ": " + error);
+    return nullptr;
+  }
+  auto texture = std::make_shared<engine::Texture2D>();
+  engine::PngLimits limits{LoadFromFile::kMaxTextureSide, LoadFromFile::kMaxTextureSide};
+  if (!engine::DecodePng(*bytes, texture->image, &error, limits)) {
+    engine::Log::Warning("package " + package.label() + ": texture " + entry + ": " + error);
+    return nullptr;
+  }
+  texture->name = entry;
+  return texture;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Ownerless: the catalog fetch outlives whatever scene started it.
+engine::Task FetchCatalog(engine::HttpClient* client, std::string url, fs::path file,
+                          std::function<void()> completeHandler) {
+  engine::HttpRequest request;
+  request.url = url;
+  // Parse would refuse a larger file, so a larger answer counts as a failed fetch.
+  request.maxBodyBytes = int64_t(JsonDump::kMaxCatalogBytes);
+  engine::HttpResponse response = co_await client->Fetch(std::move(request));
+  if (LoadFromFile::IsUsableAnswer(response)) {
+    std::string why;
+    if (!JsonDump::ReadCatalog(response.body, &why))
+      engine::Log::Warning("catalog from " + url + " does not read as a catalog (" + why + "); stored as served");
+    if (!engine::WriteFileAtomic(file, response.body, &why))
+      engine::Log::Error("cannot store the catalog " + file.string() + ": " + why);
+  } else {
+    engine::Log::Warning("catalog fetch from " + url + " failed: " + response.Describe());
+    EventLogger::Instance().LogEvent("DownloadJsonFailed", "error",
+                                     response.finished() ? response.statusMessage : std::string());
+  }
+  if (completeHandler) completeHandler();
+}
+
+}  // namespace
+
+LoadFromFile* LoadFromFile::Instance() {
+  if (LoadFromFile* shared = shared_.get()) return shared;
+  engine::World& world = engine::Engine::Get().world();
+  engine::GameObject* object = world.CreateObject("LoadFromFile");
+  object->DontDestroyOnLoad();
+  LoadFromFile* created = object->AddComponent<LoadFromFile>();
+  if (!shared_.get()) {
+    shared_ = created;
+    MatDic.clear();
+  }
+  return shared_.get();
+}
+
+void LoadFromFile::Awake() {
+  if (shared_.get()) return;
+  shared_ = this;
+  MatDic.clear();
+  audioDic.clear();
+}
+
+bool LoadFromFile::IsUsableAnswer(const engine::HttpResponse& response) {
+  if (!response.finished() || response.body.empty()) return false;
+  return (response.status >= 200 && response.status < 300) || response.status == 304;
+}
+
+std::optional<fs::path> LoadFromFile::PackagePath(const std::string& name) {
+  return engine::SafeChildPath(engine::Engine::Get().persistentDataPath(), name);
+}
+
+std::optional<fs::path> LoadFromFile::ExistingPackage(const std::string& name) {
+  std::optional<fs::path> file = PackagePath(name);
+  if (!file) {
+    engine::Log::Warning("\"" + name + "\" is not a package name; nothing is loaded for it");
+    return std::nullopt;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(*file, ec)) {
+    engine::Log::Debug("no package " + file->string());
+    return std::nullopt;
+  }
+  return file;
+}
+
+std::string LoadFromFile::BuiltInMaterialPath(const std::string& name) { return "Materials/" + name + "/" + name; }
+
+bool LoadFromFile::HasBuiltInMaterial(const std::string& name) {
+  return engine::Engine::Get().resources().FindFile(BuiltInMaterialPath(name), ".mat").has_value();
+}
+
+void LoadFromFile::DownloadLevelJsonFile(std::function<void()> completeHandler) {
+  engine::Engine& e = engine::Engine::Get();
+  std::string url = e.settings().GetString("catalog.url");
+  fs::path file = e.persistentDataPath() / JsonDump::kStoredFileName;
+  engine::HttpClient* client = engine::HttpClient::Current();
+  if (!client) {
+    engine::Log::Warning("catalog fetch: no HTTP client is installed");
+    EventLogger::Instance().LogEvent("DownloadJsonFailed", "error", "");
+    if (completeHandler) completeHandler();
+    return;
+  }
+  e.tasks().Start(FetchCatalog(client, std::move(url), std::move(file), std::move(completeHandler)), nullptr);
+}
+
+std::shared_ptr<engine::Material> LoadFromFile::ReadMaterial(const engine::ZipPackage& package,
+                                                             const std::string& name) {
+  const std::string entry = name + ".mat";
+  const engine::ZipEntryInfo* info = package.Find(entry);
+  if (!info || info->directory) {
+    engine::Log::Warning("package " + package.label() + " has no material " + entry);
+    return nullptr;
+  }
+  if (info->size > kMaxMaterialBytes) {
+    engine::Log::Warning("package " + package.label() + ": material " + entry + " is too large");
+    return nullptr;
+  }
+  std::string error;
+  std::optional<std::string> text = package.Read(entry, &error);
+  if (!text) {
+    engine::Log::Warning("package " + package.label() + ": material " + entry + ": " + error);
+    return nullptr;
+  }
+  json j = json::parse(*text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    engine::Log::Warning("package " + package.label() + ": material " + entry + " is not a JSON object");
+    return nullptr;
+  }
+  auto material = std::make_shared<engine::Material>();
+  material->name = name;
+  if (auto it = j.find("shader"); it != j.end() && it->is_string()) material->shader = it->get<std::string>();
+  if (auto it = j.find("color"); it != j.end()) material->color = ReadColor(*it, material->color);
+  if (auto it = j.find("textures"); it != j.end() && it->is_object()) {
+    for (auto& [property, value] : it->items()) {
+      if (!value.is_string()) continue;
+      const std::string texture = value.get<std::string>();
+      material->texturePaths[property] = texture;
+      material->textures[property] = ReadTexture(package, texture);
+    }
+  }
+  if (auto it = j.find("floats"); it != j.end() && it->is_object())
+    for (auto& [key, value] : it->items())
+      if (value.is_number()) material->floats[key] = value.get<float>();
+  if (auto it = j.find("colors"); it != j.end() && it->is_object())
+    for (auto& [key, value] : it->items()) material->colors[key] = ReadColor(value, engine::Color{});
+  return material;
+}
+
+std::shared_ptr<engine::AudioClip> LoadFromFile::ReadClip(const engine::ZipPackage& package,
+                                                          const std::string& clip) {
+  for (const char* extension : {".wav", ".ogg"}) {
+    const std::string entry = clip + extension;
+    const engine::ZipEntryInfo* info = package.Find(entry);
+    if (!info || info->directory) continue;
+    std::string error;
+    if (info->size > engine::AudioClip::kMaxFileBytes) {
+      engine::Log::Warning("package " + package.label() + ": clip " + entry + " is too large");
+      return nullptr;
+    }
+    std::optional<std::string> bytes = package.Read(entry, &error);
+    auto decoded = std::make_shared<engine::AudioClip>();
+    bool ok = bytes && (extension[1] == 'w' ? engine::AudioClip::DecodeWav(*bytes, *decoded, error)
+                                            : engine::AudioClip::DecodeOgg(*bytes, *decoded, error));
+    if (!ok) {
+      engine::Log::Warning("package " + package.label() + ": clip " + entry + ": " + error);
+      return nullptr;
+    }
+    decoded->name = clip;
+    return decoded;
+  }
+  return nullptr;
+}
+
+void LoadFromFile::PreLoadMat(const std::string& name, std::function<void()> cb) {
+  StartCoroutine(LoadMaterial(name, std::move(cb)));
+}
+
+engine::Task LoadFromFile::LoadMaterial(std::string name, std::function<void()> cb) {
+  if (HasBuiltInMaterial(name)) {
+    if (cb) cb();
+    co_return;
+  }
+  std::optional<fs::path> file = ExistingPackage(name);
+  if (!file) co_return;
+  engine::ZipOpenResult opened = co_await engine::ZipPackage::OpenAsync(*file);
+  if (!opened) {
+    engine::Log::Warning("cannot open the package of " + name + ": " + opened.error);
+    co_return;
+  }
+  std::shared_ptr<engine::Material> material = ReadMaterial(*opened.package, name);
+  if (!MatDic.contains(name)) MatDic[name] = MaterialArray{material};
+  opened.package.reset();
+  if (cb) cb();
+}
+
+void LoadFromFile::SetMat(engine::GameObject* obj, const std::string& mName, std::function<void()> cb) {
+  if (auto it = MatDic.find(mName); it != MatDic.end()) {
+    if (obj)
+      if (auto* renderer = obj->GetComponent<engine::Renderer>()) renderer->sharedMaterials = it->second;
+    if (cb) cb();
+    return;
+  }
+  StartCoroutine(SetMaterialAsy(engine::Ref<engine::GameObject>(obj), mName, std::move(cb)));
+}
+
+engine::Task LoadFromFile::SetMaterialAsy(engine::Ref<engine::GameObject> obj, std::string mName,
+                                          std::function<void()> cb) {
+  if (HasBuiltInMaterial(mName)) {
+    // Not a downloaded slime after all: its own material is the right one.
+    auto material = engine::Engine::Get().resources().Load<engine::Material>(BuiltInMaterialPath(mName));
+    if (engine::GameObject* o = obj.get())
+      if (auto* renderer = o->GetComponent<engine::Renderer>()) renderer->SetSharedMaterial(material);
+    if (cb) cb();
+    co_return;
+  }
+  std::optional<fs::path> file = ExistingPackage(mName);
+  if (!file) co_return;
+  engine::ZipOpenResult opened = co_await engine::ZipPackage::OpenAsync(*file);
+  if (!opened) {
+    engine::Log::Warning("cannot open the package of " + mName + ": " + opened.error);
+    co_return;
+  }
+  const engine::ZipPackage& package = *opened.package;
+  std::shared_ptr<engine::Material> material = ReadMaterial(package, mName);
+  if (engine::GameObject* o = obj.get())
+    if (auto* renderer = o->GetComponent<engine::Renderer>()) renderer->sharedMaterials = MaterialArray{material};
+
+  audioDic.clear();
+  for (const engine::ZipEntryInfo& entry : package.entries()) {
+    if (entry.directory) continue;
+    std::string clipName;
+    if (EndsWith(entry.name, ".wav") || EndsWith(entry.name, ".ogg"))
+      clipName = entry.name.substr(0, entry.name.size() - 4);
+    if (clipName.empty() || audioDic.contains(clipName)) continue;
+    if (auto clip = ReadClip(package, clipName)) audioDic[clipName] = std::move(clip);
+  }
+  if (cb) cb();
+  opened.package.reset();
+}
+
+void LoadFromFile::SetAudio(engine::AudioSource* aus, const std::string& path, const std::string& name,
+                            std::function<void()> cb) {
+  StartCoroutine(SetAudioSy(engine::Ref<engine::AudioSource>(aus), path, name, std::move(cb)));
+}
+
+engine::Task LoadFromFile::SetAudioSy(engine::Ref<engine::AudioSource> aus, std::string path, std::string name,
+                                      std::function<void()> cb) {
+  std::optional<fs::path> file = ExistingPackage(name);
+  if (!file) co_return;
+  engine::ZipOpenResult opened = co_await engine::ZipPackage::OpenAsync(*file);
+  if (!opened) {
+    engine::Log::Warning("cannot open the package of " + name + ": " + opened.error);
+    co_return;
+  }
+  std::shared_ptr<engine::AudioClip> clip = ReadClip(*opened.package, path);
+  opened.package.reset();
+  if (engine::AudioSource* source = aus.get()) {
+    source->SetClip(clip);
+    if (clip && !audioDic.contains(path)) CacheClip(path, clip);
+  }
+  if (cb) cb();
+}
+
+void LoadFromFile::CacheClip(const std::string& path, std::shared_ptr<engine::AudioClip> clip) {
+  if (audioDic.size() < size_t(kMaxCachedClips)) {
+    audioDic[path] = std::move(clip);
+    return;
+  }
+  // Clips built on this name (its variants) stay; the others make room.
+  std::erase_if(audioDic, [&](const auto& entry) { return entry.first.find(path) == std::string::npos; });
+  if (audioDic.size() <= size_t(kMaxCachedClips - 1)) audioDic[path] = std::move(clip);
+}
+
+std::shared_ptr<engine::AudioClip> LoadFromFile::GetAC(const std::string& auName) {
+  auto it = audioDic.find(auName);
+  return it == audioDic.end() ? nullptr : it->second;
+}
+
+void LoadFromFile::ChangeScene(const SlimeData& data) {
+  auto open = [data] {
+    engine::Engine::Get().prefs().SetString(kCurrentMetaIdKey, data.metaId);
+    if (openPlayScreen)
+      openPlayScreen(data);
+    else
+      engine::Log::Warning("ChangeScene(" + data.metaId + "): no play screen is installed");
+  };
+  if (!data.resourceURL || MatDic.contains(data.metaId)) {
+    open();
+    return;
+  }
+  PreLoadMat(data.metaId, std::move(open));
+}
