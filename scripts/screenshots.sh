@@ -5,6 +5,12 @@ cd "$(dirname "$0")/.."
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 run() {
-  SDL_VIDEODRIVER=offscreen ./build/app/slimetoy --offscreen --size 450x800 --data-dir "$data" "$@"
+  SDL_VIDEODRIVER=offscreen ./build/app/slimetoy --offscreen --size 450x800 "$@"
 }
-run --slime galaxy_glitter --script docs/scripts/slime-rest-and-pressed.json
+run --data-dir "$data/slime" --slime galaxy_glitter --script docs/scripts/slime-rest-and-pressed.json
+run --data-dir "$data/mix" --slime mixstar --script docs/scripts/mixture-pressed.json
+# A fresh data folder: a first launch, with its 30 s wait for login and attribution.
+run --data-dir "$data/launch" --script docs/scripts/launch-home-game.json
+for extra in docs/scripts/download-screenshots.sh docs/scripts/minigame-screenshots.sh; do
+  if [ -x "$extra" ]; then "$extra"; fi
+done
