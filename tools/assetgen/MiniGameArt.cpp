@@ -1119,9 +1119,9 @@ bool MiniGameArt::Generate(OutputSet& out) {
     if (!AddPng(out, "Materials/glass/glass0" + n + "_base", base)) return false;
     if (!AddPng(out, "Materials/glass/glass0" + n + "_fog", fog)) return false;
     out.Add("Materials/glass/glass_" + n + ".mat", GlassMaterialJson(design));
-    // The beach: sun, sea and the umbrella in the wiped trail.
+    // The stretch of beach with the sun, the sea and the umbrella.
     if (design == kPreviewDesign &&
-        !AddPng(out, "preview/glass", MiniGameArtPreviews::GlassWipe(base, fog, 100, 490, 600)))
+        !AddPng(out, "preview/glass", MiniGameArtPreviews::GlassWipe(base, fog, 100, 450, 600)))
       return false;
   }
   return true;

@@ -9,7 +9,9 @@
 //     fogged-glass textures "Materials/glass/glass01_fog".."glass03_fog" (300 x 534:
 //     the picture blurred under bright mist; plain, with droplets, with steam and
 //     running drips) and the materials "Materials/glass/glass_1".."glass_3" (shader
-//     "UI/GlassFog", the fog as "_MainTex").
+//     "UI/GlassFog", the fog as "_MainTex");
+//   - the home page's pictures of both games, "preview/bubble" and "preview/glass"
+//     (see MiniGameArtPreviews.h), made from the pictures above.
 // Same bytes on every machine (see ShadeMath.h).
 
 #include "engine/util/Png.h"
@@ -21,8 +23,8 @@ class MiniGameArt {
   static constexpr int kBaseWidth = 750, kBaseHeight = 1334;
   static constexpr int kFogWidth = 300, kFogHeight = 534;
 
-  // Adds every picture and material to `out`. False (with a log line) when a picture
-  // cannot be encoded.
+  // Adds every picture and material, the two previews included, to `out`. False (with
+  // a log line) when a picture cannot be encoded.
   static bool Generate(OutputSet& out);
 
   // The pieces, for looking at them one by one. `variant` 0 to 3, `design` 1 to 3.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "tools/assetgen/ShadeMath.h"
 #include "tools/assetgen/UiLayers.h"
@@ -137,8 +136,9 @@ constexpr int kRows = 3, kColumns = 3;
 constexpr double kSheetWidth = kMargin * 2 + kBubble + kPitch * (kColumns - 1) + kPitch / 2;
 constexpr double kSheetHeight = kMargin * 2 + kBubble + kRowPitch * (kRows - 1);
 constexpr double kSheetRadius = 30;
-// The bubble popped last, at the top right: its burst shows beside the piece.
-constexpr int kPopRow = 0, kPopColumn = 2;
+// The popped bubbles (row, column): the one at the top right was popped last and its
+// burst shows beside the piece.
+constexpr int kPopped[2][2] = {{0, 2}, {2, 0}};
 // The dome's centre in the bubble sprites.
 const Vec2 kBubbleCentre{62, 61};
 
@@ -163,7 +163,9 @@ engine::Image PaintSheetPiece(const std::vector<engine::Image>& bubbles, const s
       [](Vec2 p) { return UiInk{kWhite, 0.55 - 0.25 * p.y / kSheetHeight}; });
 
   auto isPopped = [](int row, int column) {
-    return (row == kPopRow && column == kPopColumn) || (row == 2 && column == 0);
+    for (const auto& at : kPopped)
+      if (at[0] == row && at[1] == column) return true;
+    return false;
   };
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column) {
@@ -190,7 +192,7 @@ engine::Image MiniGameArtPreviews::BubbleWrap(const std::vector<engine::Image>& 
   Stamp(s, piece, place, 4);
 
   // Pop! Short candy-pink dashes fanning out from the burst bubble, past the corner.
-  const Vec2 burst = place.FromImage(BubbleCentre(kPopRow, kPopColumn));
+  const Vec2 burst = place.FromImage(BubbleCentre(kPopped[0][0], kPopped[0][1]));
   const double radius = kBubble / 2 * scale;
   auto dashes = [&](Vec2 p) {
     double d = 1e9;
@@ -223,14 +225,14 @@ engine::Image MiniGameArtPreviews::GlassWipe(const engine::Image& base, const en
   st.rim = 0;
   UiLayers::Raised(s, st);
 
-  // The part of the picture behind the pane: the full width, from this row down.
+  // Pane pixels to picture pixels.
   const double bw = cropWidth / (inner.x1 - inner.x0);
   auto toBase = [&](Vec2 p) { return Vec2{cropX + (p.x - inner.x0) * bw, cropY + (p.y - inner.y0) * bw}; };
   const double fx = double(fog.width) / base.width, fy = double(fog.height) / base.height;
 
   // The swipe: a finger dragged in a wave from the left edge up to the right.
   std::vector<Vec2> path;
-  const double x0 = inner.x0 + 12, x1 = inner.x1 - 20, y0 = inner.y0 + 76, rise = 36;
+  const double x0 = inner.x0 + 12, x1 = inner.x1 - 20, y0 = inner.y0 + 87, rise = 43;
   for (int k = 0; k <= 64; ++k) {
     double t = k / 64.0;
     path.push_back({x0 + (x1 - x0) * t, y0 - rise * t + 14 * shade::SinTurns(t * 0.95 + 0.03)});
@@ -259,7 +261,7 @@ engine::Image MiniGameArtPreviews::GlassWipe(const engine::Image& base, const en
     double along = (p.x - inner.x0) * 0.75 + (p.y - inner.y0) * 0.66;
     double sheen = 0.10 * shade::Bump(Sq((along - 150) / 16)) + 0.08 * shade::Bump(Sq((along - 176) / 5));
     colour = Mix(colour, kWhite, sheen * (1 - alpha));
-    // The frame's edge shades the glass just below and right of it.
+    // The frame's top and left edges shade the glass next to them.
     double depth = 1 - Smoothstep(0, 6, -glass(p + Vec2{-1.5, -3}));
     colour = Mix(colour, kPlum, 0.12 * depth);
     return UiInk{colour, 1};

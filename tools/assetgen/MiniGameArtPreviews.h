@@ -24,7 +24,7 @@ class MiniGameArtPreviews {
                                   const engine::Image& sheet);
   // `base`: a clear picture; `fog`: its fogged-glass texture (any size, same aspect).
   // The pane shows the part of `base` from (cropX, cropY) (its pixels, from the top
-  // left), `cropWidth` wide and as tall as the pane's shape makes it.
+  // left), `cropWidth` wide and as tall as the pane's aspect makes it.
   static engine::Image GlassWipe(const engine::Image& base, const engine::Image& fog, double cropX, double cropY,
                                  double cropWidth);
 };
