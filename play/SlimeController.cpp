@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
 #include "play/AudioSys.h"
+#include "play/DesignPanelController.h"
 #include "play/GameStart.h"
 #include "play/PlayHooks.h"
 #include "play/PsoftBody.h"
@@ -18,16 +19,16 @@
 
 namespace {
 engine::Ref<SlimeController> g_instance;
+}  // namespace
 
-std::string SecondsText(std::chrono::system_clock::time_point since) {
-  double s = std::chrono::duration<double>(std::chrono::system_clock::now() - since).count();
+SlimeController* SlimeController::Instance() { return g_instance.get(); }
+
+std::string SlimeController::PlayedSecondsText() const {
+  double s = std::chrono::duration<double>(std::chrono::system_clock::now() - startPlayTime).count();
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, s);
   return std::string(buf, r.ptr);
 }
-}  // namespace
-
-SlimeController* SlimeController::Instance() { return g_instance.get(); }
 
 void SlimeController::Awake() {
   if (!g_instance) g_instance = this;
@@ -94,6 +95,11 @@ void SlimeController::SwitchSlimeMaterial(const SlimeData& record) {
 
 void SlimeController::SwitchSlimeAudioAndPhysic(const SlimeData& record) {
   SlimeLook::CopyPhysics(hitBody.get(), record);
+  // A built-in slime's completion action has already handed the design panel the
+  // previous slime's values; show the ones the body uses from now on.
+  if (hitBody && record.physics)
+    if (auto* panel = engine::Engine::Get().world().FindObjectOfType<DesignPanelController>())
+      panel->InitializeParams(SlimeLook::PhysicsOf(hitBody.get()));
   engine::GameObject* self = engine::GameObject::Find(gameObject()->name());
   if (!self) self = gameObject();
   if (auto* audio = self->GetComponent<AudioSys>()) audio->SetAudioFirstName(record);
@@ -114,7 +120,7 @@ void SlimeController::RotateToChangeSlime(int index) {
   SwitchSlimeMaterial(next);
   SwitchSlimeAudioAndPhysic(next);
   PlayHooks::Instance().StartPlay(1);
-  PlayHooks::Instance().LogEvent("EndPlaySlime", {{"slimeID", previousId}, {"time", SecondsText(startPlayTime)}});
+  PlayHooks::Instance().LogEvent("EndPlaySlime", {{"slimeID", previousId}, {"time", PlayedSecondsText()}});
   PlayHooks::Instance().LogEvent("StartPlaySlime", {{"where", "turntable"}, {"slimeID", next.metaId}});
   startPlayTime = std::chrono::system_clock::now();
 }

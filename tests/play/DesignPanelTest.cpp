@@ -91,10 +91,34 @@ TEST_F(DesignPanelTest, RowsEditTheSixParametersInOrderWithinTheirRanges) {
   }
 }
 
+TEST_F(DesignPanelTest, RowsShowTheValuesTheOpenedSlimeUses) {
+  // The built-in slime's material step runs before its physics are copied; the rows
+  // must still end up showing the copied values, not the previous slime's.
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(rows[i]->slider->value(), Field(i));
+    EXPECT_EQ(rows[i]->textField->text(), ParamController::NumberText(Field(i)));
+  }
+  const auto* catalog = GameStart::Instance() ? &GameStart::Instance()->dataArray : nullptr;
+  ASSERT_TRUE(catalog);
+  int other = -1;
+  for (int i = 0; i < int(catalog->size()) && other < 0; ++i)
+    if ((*catalog)[i].physics && (*catalog)[i].physics->springForce != body->springForce &&
+        !(*catalog)[i].resourceURL && (*catalog)[i].slimeType == SlimeModelType::Normal)
+      other = i;
+  ASSERT_GE(other, 0);
+  SlimeController::Instance()->RotateToChangeSlime(other);
+  Frame();
+  EXPECT_FLOAT_EQ(body->springForce, (*catalog)[other].physics->springForce);
+  EXPECT_FLOAT_EQ(rows[2]->slider->value(), body->springForce);
+  EXPECT_EQ(rows[2]->textField->text(), ParamController::NumberText(body->springForce));
+}
+
 TEST_F(DesignPanelTest, DraggingASliderWritesTheBodyLive) {
   const int spring = 2;
-  Finger(0, TouchPhase::Began, AlongSlider(spring, 0.25f));
-  EXPECT_NEAR(rows[spring]->slider->value(), 15, 0.2);
+  // Away from the handle (which sits at the slime's own value), so the press jumps.
+  Finger(0, TouchPhase::Began, AlongSlider(spring, 0.1f));
+  EXPECT_NEAR(rows[spring]->slider->value(), 6, 0.2);
   EXPECT_FLOAT_EQ(body->springForce, rows[spring]->slider->value());
   Finger(0, TouchPhase::Moved, AlongSlider(spring, 0.5f));
   Finger(0, TouchPhase::Moved, AlongSlider(spring, 0.75f));

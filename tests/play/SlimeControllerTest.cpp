@@ -348,9 +348,10 @@ TEST_F(SlimeControllerTest, DesignPanelGetsTheBodyValuesAndWritesThemBack) {
   EXPECT_FLOAT_EQ(controller->hitBody->sigma, 0.75f);
   EXPECT_EQ(rows[5]->text, "0.75");
   controller->RotateToChangeSlime(1);
-  // The completion runs before the new physics are copied: the panel shows the values
-  // the body had then.
-  EXPECT_FLOAT_EQ(rows[2]->value, 7.5f);
+  // The completion runs before the new physics are copied; the panel still ends up
+  // showing the values the body uses now, not the previous slime's.
+  EXPECT_FLOAT_EQ(controller->hitBody->springForce, rows[2]->value);
+  EXPECT_NE(rows[2]->value, 7.5f);
 }
 
 }  // namespace
