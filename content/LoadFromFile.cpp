@@ -45,6 +45,15 @@ std::shared_ptr<engine::Texture2D> ReadTexture(const engine::ZipPackage& package
   return texture;
 }
 
+// Opens the package of `name` into `opened`, which stays empty when there is no package
+// file or (with a warning) when it does not open. Awaited as a sub-task.
+engine::Task OpenPackage(std::string name, engine::ZipOpenResult& opened) {
+  std::optional<fs::path> file = LoadFromFile::ExistingPackage(name);
+  if (!file) co_return;
+  opened = co_await engine::ZipPackage::OpenAsync(*file);
+  if (!opened) engine::Log::Warning("cannot open the package of " + name + ": " + opened.error);
+}
+
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -213,13 +222,9 @@ engine::Task LoadFromFile::LoadMaterial(std::string name, std::function<void()> 
     if (cb) cb();
     co_return;
   }
-  std::optional<fs::path> file = ExistingPackage(name);
-  if (!file) co_return;
-  engine::ZipOpenResult opened = co_await engine::ZipPackage::OpenAsync(*file);
-  if (!opened) {
-    engine::Log::Warning("cannot open the package of " + name + ": " + opened.error);
-    co_return;
-  }
+  engine::ZipOpenResult opened;
+  co_await OpenPackage(name, opened);
+  if (!opened) co_return;
   std::shared_ptr<engine::Material> material = ReadMaterial(*opened.package, name);
   if (!MatDic.contains(name)) MatDic[name] = MaterialArray{material};
   opened.package.reset();
@@ -246,13 +251,9 @@ engine::Task LoadFromFile::SetMaterialAsy(engine::Ref<engine::GameObject> obj, s
     if (cb) cb();
     co_return;
   }
-  std::optional<fs::path> file = ExistingPackage(mName);
-  if (!file) co_return;
-  engine::ZipOpenResult opened = co_await engine::ZipPackage::OpenAsync(*file);
-  if (!opened) {
-    engine::Log::Warning("cannot open the package of " + mName + ": " + opened.error);
-    co_return;
-  }
+  engine::ZipOpenResult opened;
+  co_await OpenPackage(mName, opened);
+  if (!opened) co_return;
   const engine::ZipPackage& package = *opened.package;
   std::shared_ptr<engine::Material> material = ReadMaterial(package, mName);
   if (engine::GameObject* o = obj.get())
@@ -278,13 +279,9 @@ void LoadFromFile::SetAudio(engine::AudioSource* aus, const std::string& path, c
 
 engine::Task LoadFromFile::SetAudioSy(engine::Ref<engine::AudioSource> aus, std::string path, std::string name,
                                       std::function<void()> cb) {
-  std::optional<fs::path> file = ExistingPackage(name);
-  if (!file) co_return;
-  engine::ZipOpenResult opened = co_await engine::ZipPackage::OpenAsync(*file);
-  if (!opened) {
-    engine::Log::Warning("cannot open the package of " + name + ": " + opened.error);
-    co_return;
-  }
+  engine::ZipOpenResult opened;
+  co_await OpenPackage(name, opened);
+  if (!opened) co_return;
   std::shared_ptr<engine::AudioClip> clip = ReadClip(*opened.package, path);
   opened.package.reset();
   if (engine::AudioSource* source = aus.get()) {

@@ -1,8 +1,5 @@
 #include "play/GameStart.h"
 
-#include <charconv>
-#include <chrono>
-
 #include "backend/OrvaConfigCache.h"
 #include "content/DownLoadWindow.h"
 #include "engine/core/Engine.h"
@@ -21,13 +18,6 @@
 
 namespace {
 engine::Ref<GameStart> g_instance;
-
-std::string SecondsText(std::chrono::system_clock::time_point since) {
-  double s = std::chrono::duration<double>(std::chrono::system_clock::now() - since).count();
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, s);
-  return std::string(buf, r.ptr);
-}
 }  // namespace
 
 GameStart* GameStart::Instance() { return g_instance.get(); }
@@ -223,7 +213,7 @@ void GameStart::onBackButtonClick() {
   const SlimeData* current = CurrentSlimeModel();
   std::string id = current ? current->metaId : "";
   SlimeController* controller = Controller();
-  std::string time = controller ? SecondsText(controller->startPlayTime) : "0";
+  std::string time = controller ? controller->PlayedSecondsText() : "0";
   PlayHooks::Instance().LogEvent("ClickQuit", {{"slimeID", id}});
   PlayHooks::Instance().LogEvent("EndPlaySlime", {{"slimeID", id}, {"time", time}});
   PlayHooks::Instance().StartPlay(1);

@@ -27,6 +27,10 @@ class SlimeController : public engine::Component {
 
   static SlimeController* Instance();
 
+  // Seconds from startPlayTime to now as the play-time events carry them: the shortest
+  // decimal that reads back as the same number ("12.5").
+  std::string PlayedSecondsText() const;
+
   void Awake() override;
   void Start() override;
   void Update() override;

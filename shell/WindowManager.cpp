@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/CanvasGroup.h"
 #include "shell/WindowViewUtils.h"
 
 std::string WindowManager::WindowName(int distance) {
@@ -84,15 +83,7 @@ void WindowManager::DestroyView(engine::GameObject* view) {
 }
 
 void WindowManager::SetOtherWindowsBlocked(bool blocked) {
-  for (auto& [distance, ref] : windows) {
-    if (distance == PopUpWindowDistance) continue;
-    engine::GameObject* window = ref.get();
-    if (!WindowViewUtils::Alive(window)) continue;
-    if (auto* group = window->GetComponent<engine::CanvasGroup>()) {
-      group->blocksRaycasts = !blocked;
-      group->interactable = !blocked;
-    }
-  }
+  WindowViewUtils::SetWindowsBlocked(windows, PopUpWindowDistance, blocked);
 }
 
 void WindowManager::Clear() {

@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/util/Log.h"
 #include "shell/WindowViewController.h"
@@ -30,11 +29,7 @@ engine::GameObject* WindowManagerV2::GetWindow(int distance, bool isScreenMatchW
     window = WindowViewUtils::CreateWindow(WindowName(distance), distance == PopUpWindowDistance ? nullptr : UICamera(),
                                            _designResolution, isScreenMatchWidth ? 0.f : 1.f, orderLayer);
     // A window made while a pop-up is open starts blocked like the others.
-    if (distance != PopUpWindowDistance && !PopUpStackEmpty())
-      if (auto* group = window->GetComponent<engine::CanvasGroup>()) {
-        group->blocksRaycasts = false;
-        group->interactable = false;
-      }
+    if (distance != PopUpWindowDistance && !PopUpStackEmpty()) WindowViewUtils::SetWindowBlocked(window, true);
     windows[distance] = window;
   }
   if (auto* scaler = window->GetComponent<engine::CanvasScaler>()) {
@@ -61,15 +56,7 @@ bool WindowManagerV2::PopUpStackEmpty() {
 }
 
 void WindowManagerV2::SetOtherWindowsBlocked(bool blocked) {
-  for (auto& [distance, ref] : windows) {
-    if (distance == PopUpWindowDistance) continue;
-    engine::GameObject* window = ref.get();
-    if (!WindowViewUtils::Alive(window)) continue;
-    if (auto* group = window->GetComponent<engine::CanvasGroup>()) {
-      group->blocksRaycasts = !blocked;
-      group->interactable = !blocked;
-    }
-  }
+  WindowViewUtils::SetWindowsBlocked(windows, PopUpWindowDistance, blocked);
 }
 
 void WindowManagerV2::DestroyView(engine::GameObject* view) {

@@ -78,6 +78,23 @@ int WindowViewUtils::HighestOrder(engine::GameObject* view) {
   return highest;
 }
 
+void WindowViewUtils::SetWindowBlocked(engine::GameObject* window, bool blocked) {
+  if (!window) return;
+  if (auto* group = window->GetComponent<engine::CanvasGroup>()) {
+    group->blocksRaycasts = !blocked;
+    group->interactable = !blocked;
+  }
+}
+
+void WindowViewUtils::SetWindowsBlocked(const std::map<int, engine::Ref<engine::GameObject>>& windows, int except,
+                                        bool blocked) {
+  for (const auto& [distance, ref] : windows) {
+    if (distance == except) continue;
+    engine::GameObject* window = ref.get();
+    if (Alive(window)) SetWindowBlocked(window, blocked);
+  }
+}
+
 void WindowViewUtils::OrderAbove(engine::GameObject* view, engine::GameObject* previous, int extraIncrement) {
   if (!view || !previous) return;
   auto* own = view->GetComponent<engine::Canvas>();

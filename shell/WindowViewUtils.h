@@ -3,6 +3,7 @@
 // view in it, hiding and restoring a view, switching its touches and drawing it above
 // another one. Main thread only.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,12 @@ class WindowViewUtils {
   static void OrderAbove(engine::GameObject* view, engine::GameObject* previous, int extraIncrement = 0);
   // The view's canvases' highest drawing order (at least 0).
   static int HighestOrder(engine::GameObject* view);
+  // Switches the touches of `window`'s touch-blocking group off (blocked) or on again.
+  static void SetWindowBlocked(engine::GameObject* window, bool blocked);
+  // The same for every live window of `windows` (distance -> window) but the one at
+  // `except`.
+  static void SetWindowsBlocked(const std::map<int, engine::Ref<engine::GameObject>>& windows, int except,
+                                bool blocked);
   // Not null and not on its way out.
   static bool Alive(const engine::GameObject* object) { return object && !object->pendingDestroy(); }
 };

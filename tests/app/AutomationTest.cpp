@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/common/AppRun.h"
 #include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -15,23 +15,8 @@ using nlohmann::json;
 
 namespace {
 
-const fs::path kBinary = fs::path(SLIMETOY_BINARY_DIR) / "app" / "slimetoy";
-
-struct Result {
-  int exitCode;
-  std::string output;
-};
-
-Result RunApp(const std::string& args) {
-  std::string cmd = kBinary.string() + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using Result = testing_support::AppRun;
+using testing_support::RunApp;
 
 json ReadJson(const fs::path& p) {
   std::ifstream in(p);

@@ -41,7 +41,8 @@ class ServerProcess {
   }
 
   // Starts the server with `args` (add "--port", "0" for a free port). False (with
-  // `firstLine` holding what came instead) when it did not report a port in time.
+  // `firstLine` holding what came instead) when it did not report a port in time; when
+  // it exited instead, `exitCode` is its exit code.
   bool Start(std::vector<std::string> args) {
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -62,11 +63,16 @@ class ServerProcess {
       pid_ = -1;
       return false;
     }
-    firstLine = ReadLine(std::chrono::seconds(15));
+    bool outputEnded = false;
+    firstLine = ReadLine(std::chrono::seconds(15), outputEnded);
     std::smatch m;
     static const std::regex re(R"(^listening on 127\.0\.0\.1:(\d+)$)");
     if (!std::regex_match(firstLine, m, re)) {
-      Stop(SIGKILL);
+      // A server that closed its output is on its way out: its own exit code tells why.
+      if (outputEnded)
+        Wait();
+      else
+        Stop(SIGKILL);
       return false;
     }
     port = std::stoi(m[1]);
@@ -78,18 +84,18 @@ class ServerProcess {
   int Stop(int sig = SIGTERM) {
     if (pid_ <= 0) return exitCode;
     kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (reader_.joinable()) reader_.join();
-    return exitCode;
+    return Wait();
   }
 
   std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port); }
   std::string Url(const std::string& path) const { return Origin() + path; }
 
-  // The control routes, over a client of their own.
+  // The control routes, over a client of their own (which also speaks DELETE).
+  httplib::Client Control() const {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(10, 0);
+    return c;
+  }
   void SetFault(const nlohmann::json& fault) {
     auto res = Control().Post("/control/faults", fault.dump(), "application/json");
     ASSERT_TRUE(res) << "no answer from the control route";
@@ -126,20 +132,27 @@ class ServerProcess {
   std::string firstLine;
 
  private:
-  httplib::Client Control() const {
-    httplib::Client c("127.0.0.1", port);
-    c.set_read_timeout(10, 0);
-    return c;
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (reader_.joinable()) reader_.join();
+    return exitCode;
   }
 
-  std::string ReadLine(std::chrono::milliseconds limit) {
+  // `ended` is set when the output closed before a whole line came.
+  std::string ReadLine(std::chrono::milliseconds limit, bool& ended) {
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char c;
-      if (read(fd_, &c, 1) != 1) break;
+      if (read(fd_, &c, 1) != 1) {
+        ended = true;
+        break;
+      }
       if (c == '\n') break;
       line += c;
     }

@@ -1,20 +1,10 @@
 // The local content server binary, driven over 127.0.0.1 with the engine's HTTP client.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <mutex>
 #include <optional>
-#include <regex>
-#include <thread>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/net/HttpClient.h"
@@ -22,125 +12,19 @@
 #include "engine/util/Png.h"
 #include "engine/util/Settings.h"
 #include "engine/util/ZipPackage.h"
+#include "tests/app/ContentServerProcess.h"
 #include "tests/common/EngineTest.h"
 #include "tests/common/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
+using contentserver::ServerProcess;
 using engine::HttpOutcome;
 using engine::HttpRequest;
 using engine::HttpResponse;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// slimetoy-server as a child process. Start() reads the port from its first line; the
-// rest of its output is collected by a reader thread.
-class ServerProcess {
- public:
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (reader_.joinable()) reader_.join();
-    if (fd_ >= 0) close(fd_);
-  }
-
-  // False (with `firstLine` holding what came instead) when the server did not report a
-  // port. `exitCode` is set when it exited instead.
-  bool Start(std::vector<std::string> args) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string binary = SLIMETOY_BINARY_DIR "/tools/slimetoy-server";
-    args.insert(args.begin(), binary);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    fd_ = fds[0];
-    if (rc != 0) {
-      pid_ = -1;
-      return false;
-    }
-    firstLine = ReadLine(15s);
-    std::smatch m;
-    static const std::regex re(R"(^listening on 127\.0\.0\.1:(\d+)$)");
-    if (!std::regex_match(firstLine, m, re)) {
-      Wait();
-      return false;
-    }
-    port = std::stoi(m[1]);
-    reader_ = std::thread([this] { Drain(); });
-    return true;
-  }
-
-  // Sends `sig` and waits for the exit; the exit code, or -1 when killed by a signal.
-  int Stop(int sig = SIGTERM) {
-    if (pid_ <= 0) return exitCode;
-    kill(pid_, sig);
-    return Wait();
-  }
-
-  std::string Output() {
-    std::lock_guard lock(mutex_);
-    return output_;
-  }
-
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-  int port = 0;
-  int exitCode = -1;
-  std::string firstLine;
-
- private:
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (reader_.joinable()) reader_.join();
-    return exitCode;
-  }
-
-  std::string ReadLine(std::chrono::milliseconds limit) {
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (read(fd_, &c, 1) != 1) break;
-      if (c == '\n') break;
-      line += c;
-    }
-    return line;
-  }
-
-  void Drain() {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return;
-      std::lock_guard lock(mutex_);
-      output_.append(buf, size_t(n));
-    }
-  }
-
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::string output_;
-};
 
 class ContentServerTest : public testing_support::EngineTest {
  protected:
@@ -170,17 +54,6 @@ class ContentServerTest : public testing_support::EngineTest {
     r.url = urlOrPath.rfind("http", 0) == 0 ? urlOrPath : server_.Url(urlOrPath);
     return Run(r);
   }
-  // The control route, through a second client that also speaks DELETE.
-  httplib::Client Control() {
-    httplib::Client c("127.0.0.1", server_.port);
-    c.set_read_timeout(10, 0);
-    return c;
-  }
-  void SetFault(const std::string& jsonText) {
-    auto res = Control().Post("/control/faults", jsonText, "application/json");
-    ASSERT_TRUE(res);
-    ASSERT_EQ(res->status, 200) << res->body;
-  }
 
   ServerProcess server_;
   engine::HttpClient* client_ = nullptr;
@@ -195,7 +68,7 @@ TEST_F(ContentServerTest, ServesTheCatalogPointingAtItselfAndEveryPackage) {
   json catalog = json::parse(catalogResponse.body, nullptr, false);
   ASSERT_TRUE(catalog.is_object());
 
-  const std::string origin = "http://127.0.0.1:" + std::to_string(server_.port) + "/content/";
+  const std::string origin = server_.Url("/content/");
   int downloadable = 0;
   for (const json& slime : catalog["slime"]) {
     if (!slime["resourceURL"].is_string()) continue;
@@ -266,7 +139,7 @@ TEST_F(ContentServerTest, FaultsSetAtRunTimeShapeTheResponses) {
        }) {
     json fault = json::parse(c.fault);
     fault["path"] = "/content/previews/";
-    SetFault(fault.dump());
+    server_.SetFault(fault);
 
     HttpRequest r;
     r.url = server_.Url(path);
@@ -281,26 +154,26 @@ TEST_F(ContentServerTest, FaultsSetAtRunTimeShapeTheResponses) {
   }
 
   // The longest matching prefix wins.
-  SetFault(R"([{"path": "/content/", "mode": "status", "status": 500},
-               {"path": "/content/previews/", "mode": "status", "status": 429}])");
+  server_.SetFault(json::parse(R"([{"path": "/content/", "mode": "status", "status": 500},
+                                   {"path": "/content/previews/", "mode": "status", "status": 429}])"));
   EXPECT_EQ(Get(path).status, 429);
   EXPECT_EQ(Get("/content/resource_v2.json").status, 500);
-  auto listed = Control().Get("/control/faults");
+  auto listed = server_.Control().Get("/control/faults");
   ASSERT_TRUE(listed);
   EXPECT_EQ(json::parse(listed->body, nullptr, false).size(), 2u);
 
   // A bad entry is refused and changes nothing.
-  auto bad = Control().Post("/control/faults", R"([{"path": "/x", "mode": "empty"}, {"path": "/y", "mode": "explode"}])",
-                            "application/json");
+  auto bad = server_.Control().Post(
+      "/control/faults", R"([{"path": "/x", "mode": "empty"}, {"path": "/y", "mode": "explode"}])", "application/json");
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->status, 400);
-  EXPECT_EQ(json::parse(Control().Get("/control/faults")->body, nullptr, false).size(), 2u);
+  EXPECT_EQ(json::parse(server_.Control().Get("/control/faults")->body, nullptr, false).size(), 2u);
 
-  auto removed = Control().Delete("/control/faults?path=%2Fcontent%2Fpreviews%2F");
+  auto removed = server_.Control().Delete("/control/faults?path=%2Fcontent%2Fpreviews%2F");
   ASSERT_TRUE(removed);
   EXPECT_EQ(removed->status, 200);
   EXPECT_EQ(Get(path).status, 500);
-  auto cleared = Control().Delete("/control/faults");
+  auto cleared = server_.Control().Delete("/control/faults");
   ASSERT_TRUE(cleared);
   EXPECT_EQ(Get(path).body, full);
   EXPECT_NE(server_.Output().find("fault=empty"), std::string::npos) << server_.Output();

@@ -30,6 +30,7 @@
 #include "engine/util/Png.h"
 #include "shell/WindowManagerV2.h"
 #include "tests/app/ContentServerProcess.h"
+#include "tests/common/AppRun.h"
 #include "tests/common/EngineTest.h"
 #include "tests/common/TempDir.h"
 #include "tests/content/DownloadTestSupport.h"
@@ -39,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using downloadtest::RunUntil;
 using nlohmann::json;
+using testing_support::RunApp;
 using State = DownLoadWindow::State;
 constexpr int kPop = WindowManagerV2::PopUpWindowDistance;
 constexpr int kNormal = WindowManagerV2::NormalWindowDistance;
@@ -355,20 +357,7 @@ TEST_F(DownloadIntegrationTest, AHostileIdNeverReachesOutsideTheDataFolder) {
 // The app binary itself, pointed at the server with --server.
 class DownloadAppTest : public ::testing::Test {
  protected:
-  struct Result {
-    int exitCode;
-    std::string output;
-  };
-  Result RunApp(const std::string& args) {
-    std::string cmd = (fs::path(SLIMETOY_BINARY_DIR) / "app" / "slimetoy").string() + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-  }
+  using Result = testing_support::AppRun;
   // A headless launch with frames at wall-clock pace, so the launch fetch lands within
   // the script; returns the dump.
   json Launch(const std::string& server, Result& result) {

@@ -8,17 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/SdlPlatform.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/resources/Material.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
-#include "engine/ui/UiSystem.h"
 #include "tests/common/EngineTest.h"
-#include "tests/engine/OffscreenWindow.h"
+#include "tests/common/OffscreenRenderer.h"
 
 using engine::PixelRect;
 using engine::Texture2D;
@@ -135,16 +132,7 @@ class GlassFogRenderTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     std::string error;
-    bool ok = enginetest::OpenOffscreenWindow(platform_, 128, 128, error);
-    SLIMETOY_REQUIRE_GRAPHICS(ok, error);
-    engine().SetScreenSize(platform_.drawableWidth(), platform_.drawableHeight());
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ok = renderer_->Init(error);
-    SLIMETOY_REQUIRE_GRAPHICS(ok, error);
-    engine::UiSystem::Get().SetRenderer(renderer_.get());
-    engine().renderHook = [this] {
-      renderer_->Render(engine().world(), engine().screenWidth(), engine().screenHeight());
-    };
+    SLIMETOY_REQUIRE_GRAPHICS(screen_.Open(engine(), 128, 128, error), error);
     engine::GameObject* root = engine::GameObject::Create("Canvas");
     root->AddComponent<engine::Canvas>();
     auto* bg = engine::RectTransform::Create("Background", root);
@@ -160,10 +148,7 @@ class GlassFogRenderTest : public testing_support::EngineTest {
     image->material->SetTexture("_RendTex", mask);
   }
   void TearDown() override {
-    engine().renderHook = nullptr;
-    if (auto* ui = engine::UiSystem::TryGet()) ui->SetRenderer(nullptr);
-    renderer_.reset();
-    platform_.Close();
+    screen_.Close();
     EngineTest::TearDown();
   }
 
@@ -175,22 +160,20 @@ class GlassFogRenderTest : public testing_support::EngineTest {
   }
   // Red (fogged) or green (wiped) at the centre of a screen quarter.
   std::string Quarter(const engine::Image& shot, bool left, bool top) {
-    int x = left ? 32 : 96, yFromTop = top ? 32 : 96;
-    const uint8_t* p = &shot.rgba[(size_t(yFromTop) * size_t(shot.width) + size_t(x)) * 4];
-    if (p[0] > 200 && p[1] < 60) return "fog";
-    if (p[1] > 200 && p[0] < 60) return "clear";
-    return "rgb " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    testing_support::Rgb p = testing_support::PixelAt(shot, left ? 32 : 96, top ? 32 : 96);
+    if (p.r > 200 && p.g < 60) return "fog";
+    if (p.g > 200 && p.r < 60) return "clear";
+    return "rgb " + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
   }
 
   std::shared_ptr<Texture2D> mask;
-  engine::SdlPlatform platform_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
+  testing_support::OffscreenRenderer screen_;
 };
 
 TEST_F(GlassFogRenderTest, OnlyTheChangedRectangleOfTheMaskIsSentAndLandsInPlace) {
   Frame();
   engine::Image shot;
-  ASSERT_TRUE(renderer_->ReadPixels(shot));
+  ASSERT_TRUE(screen_.Shot(shot));
   ASSERT_EQ(shot.width, 128);
   for (bool left : {true, false})
     for (bool top : {true, false}) EXPECT_EQ(Quarter(shot, left, top), "fog");
@@ -199,8 +182,8 @@ TEST_F(GlassFogRenderTest, OnlyTheChangedRectangleOfTheMaskIsSentAndLandsInPlace
   Wipe({0, 0, 32, 32});  // the top-left quarter
   EXPECT_EQ(mask->PendingUpload(mask->version - 1, 64, 64), (PixelRect{0, 0, 32, 32}));
   Frame();
-  EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 1);
-  ASSERT_TRUE(renderer_->ReadPixels(shot));
+  EXPECT_EQ(screen_.renderer().lastFrameStats().textureUploads, 1);
+  ASSERT_TRUE(screen_.Shot(shot));
   EXPECT_EQ(Quarter(shot, true, true), "clear");
   EXPECT_EQ(Quarter(shot, false, true), "fog");
   EXPECT_EQ(Quarter(shot, true, false), "fog");
@@ -209,8 +192,8 @@ TEST_F(GlassFogRenderTest, OnlyTheChangedRectangleOfTheMaskIsSentAndLandsInPlace
   // A second rectangle keeps what the first one sent.
   Wipe({32, 32, 32, 32});
   Frame();
-  EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 1);
-  ASSERT_TRUE(renderer_->ReadPixels(shot));
+  EXPECT_EQ(screen_.renderer().lastFrameStats().textureUploads, 1);
+  ASSERT_TRUE(screen_.Shot(shot));
   EXPECT_EQ(Quarter(shot, true, true), "clear");
   EXPECT_EQ(Quarter(shot, false, false), "clear");
   EXPECT_EQ(Quarter(shot, false, true), "fog");
@@ -218,7 +201,7 @@ TEST_F(GlassFogRenderTest, OnlyTheChangedRectangleOfTheMaskIsSentAndLandsInPlace
 
   // Nothing changed: nothing is sent.
   Frame();
-  EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 0);
+  EXPECT_EQ(screen_.renderer().lastFrameStats().textureUploads, 0);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/platform/SdlPlatform.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -19,25 +17,19 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/util/Paths.h"
-#include "engine/util/Png.h"
 #include "tests/common/EngineTest.h"
-#include "tests/engine/OffscreenWindow.h"
+#include "tests/common/OffscreenRenderer.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
+using testing_support::Rgb;
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
 Rgb At(const engine::Image& img, int x, int yFromBottom) {
-  const uint8_t* p = &img.rgba[(size_t(img.height - 1 - yFromBottom) * size_t(img.width) + size_t(x)) * 4];
-  return {p[0], p[1], p[2]};
+  return testing_support::PixelAt(img, x, img.height - 1 - yFromBottom);
 }
 
 int Byte(float v) { return int(std::lround(v * 255)); }
@@ -48,22 +40,10 @@ class UiRenderTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     std::string error;
-    bool ok = enginetest::OpenOffscreenWindow(platform_, 450, 800, error);
-    SLIMETOY_REQUIRE_GRAPHICS(ok, error);
-    engine().SetScreenSize(platform_.drawableWidth(), platform_.drawableHeight());
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ok = renderer_->Init(error);
-    SLIMETOY_REQUIRE_GRAPHICS(ok, error);
-    engine::UiSystem::Get().SetRenderer(renderer_.get());
-    engine().renderHook = [this] {
-      renderer_->Render(engine().world(), engine().screenWidth(), engine().screenHeight());
-    };
+    SLIMETOY_REQUIRE_GRAPHICS(screen_.Open(engine(), 450, 800, error), error);
   }
   void TearDown() override {
-    engine().renderHook = nullptr;
-    if (auto* ui = engine::UiSystem::TryGet()) ui->SetRenderer(nullptr);
-    renderer_.reset();
-    platform_.Close();
+    screen_.Close();
     EngineTest::TearDown();
   }
 
@@ -75,8 +55,7 @@ class UiRenderTest : public testing_support::EngineTest {
     return rt;
   }
 
-  engine::SdlPlatform platform_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
+  testing_support::OffscreenRenderer screen_;
 };
 
 TEST_F(UiRenderTest, CanvasWithImageTextAndButtonRendersCrispAndInPlace) {
@@ -117,12 +96,8 @@ TEST_F(UiRenderTest, CanvasWithImageTextAndButtonRendersCrispAndInPlace) {
   Frame();
 
   engine::Image shot;
-  ASSERT_TRUE(renderer_->ReadPixels(shot));
-  if (const char* out = std::getenv("SLIMETOY_UI_SCREENSHOT")) {
-    std::string png, error;
-    ASSERT_TRUE(engine::EncodePng(shot, png, &error)) << error;
-    ASSERT_TRUE(engine::WriteFileAtomic(out, png, &error)) << error;
-  }
+  const char* keepAs = std::getenv("SLIMETOY_UI_SCREENSHOT");
+  ASSERT_TRUE(screen_.Shot(shot, keepAs ? keepAs : ""));
   const int w = shot.width, h = shot.height;
   const float s = float(w) / 750;  // 0.6 on a 450 x 800 screen
   auto near = [](Rgb got, Color want, int tol) {
@@ -179,7 +154,7 @@ TEST_F(UiRenderTest, PlatformTextInputReachesTheFocusedField) {
   field->textComponent = text;
   engine::InputState& input = engine().input();
   auto pumpFrame = [&] {
-    platform_.PumpEvents(input, 1.0f / 60);
+    screen_.platform().PumpEvents(input, 1.0f / 60);
     Frame();
   };
   auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
@@ -202,8 +177,8 @@ TEST_F(UiRenderTest, PlatformTextInputReachesTheFocusedField) {
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = platform_.windowWidth() / 2;
-    e.button.y = platform_.windowHeight() / 2;
+    e.button.x = screen_.platform().windowWidth() / 2;
+    e.button.y = screen_.platform().windowHeight() / 2;
     push(e);
   };
   pumpFrame();

@@ -4,9 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Transform.h"
-#include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -14,10 +12,8 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
-#include "engine/util/Paths.h"
-#include "engine/util/Png.h"
 #include "shell/WindowManagerV2.h"
-#include "tests/engine/OffscreenWindow.h"
+#include "tests/common/OffscreenRenderer.h"
 #include "tests/shell/WindowManagerTestViews.h"
 
 namespace {
@@ -548,46 +544,28 @@ class WindowManagerV2ScreenshotTest : public WindowManagerV2Test {
   void SetUp() override {
     WindowManagerV2Test::SetUp();
     std::string error;
-    bool ok = enginetest::OpenOffscreenWindow(platform_, 450, 800, error);
-    SLIMETOY_REQUIRE_GRAPHICS(ok, error);
-    engine().SetScreenSize(platform_.drawableWidth(), platform_.drawableHeight());
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ok = renderer_->Init(error);
-    SLIMETOY_REQUIRE_GRAPHICS(ok, error);
-    engine::UiSystem::Get().SetRenderer(renderer_.get());
-    engine().renderHook = [this] {
-      renderer_->Render(engine().world(), engine().screenWidth(), engine().screenHeight());
-    };
+    SLIMETOY_REQUIRE_GRAPHICS(screen_.Open(engine(), 450, 800, error), error);
   }
   void TearDown() override {
-    engine().renderHook = nullptr;
-    if (auto* ui = engine::UiSystem::TryGet()) ui->SetRenderer(nullptr);
-    renderer_.reset();
-    platform_.Close();
+    screen_.Close();
     WindowManagerV2Test::TearDown();
   }
   engine::Image Shot(const std::string& label) {
     Frame();
     engine::Image shot;
-    EXPECT_TRUE(renderer_->ReadPixels(shot));
-    if (const char* dir = std::getenv("SLIMETOY_WINDOW_SCREENSHOTS")) {
-      std::string png, error;
-      EXPECT_TRUE(engine::EncodePng(shot, png, &error)) << error;
-      EXPECT_TRUE(engine::WriteFileAtomic(std::filesystem::path(dir) / (label + ".png"), png, &error)) << error;
-    }
+    EXPECT_TRUE(screen_.Shot(shot, testing_support::OffscreenRenderer::KeepFile("SLIMETOY_WINDOW_SCREENSHOTS", label)));
     return shot;
   }
-  // Colour at (x, y) pixels from the top-left corner, in 0..255.
+  // Colour at (x, y) pixels from the top-left corner.
   static engine::Color At(const engine::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1};
+    testing_support::Rgb p = testing_support::PixelAt(img, x, y);
+    return {p.r / 255.f, p.g / 255.f, p.b / 255.f, 1};
   }
   static bool Near(engine::Color got, engine::Color want) {
     return std::abs(got.r - want.r) < 0.02f && std::abs(got.g - want.g) < 0.02f && std::abs(got.b - want.b) < 0.02f;
   }
 
-  engine::SdlPlatform platform_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
+  testing_support::OffscreenRenderer screen_;
 };
 
 TEST_F(WindowManagerV2ScreenshotTest, PanelFillsTheNormalWindowAndAPopUpDrawsAboveIt) {

@@ -1,0 +1,17 @@
+#pragma once
+// The built app binary run to its end, for tests that drive it from outside.
+
+#include <string>
+
+namespace testing_support {
+
+struct AppRun {
+  int exitCode;        // -1 when it did not exit normally
+  std::string output;  // stdout and stderr together
+};
+
+// Runs "<build>/app/slimetoy <args>" through the shell (`args` is shell text) and waits
+// for it to end.
+AppRun RunApp(const std::string& args);
+
+}  // namespace testing_support
