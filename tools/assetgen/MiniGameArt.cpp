@@ -266,85 +266,163 @@ Pic PaintBubble(const BubbleLook& b) {
   return p;
 }
 
-// The same bubble after the pop: the dome has collapsed into a flat, milky sheet of
-// crumpled plastic with a ragged edge. The crumples are facets around scattered
-// points, each tilted its own way (lit or shaded), with a crease where two meet.
+// The same bubble after the pop: the dome has collapsed onto the sheet as a thin,
+// clear film (the sheet shows through), crumpled. The crumples come from a height
+// field of folds, long ones through the point where the film gave way and short ones
+// scattered: each fold tilts the film on its two sides opposite ways, so the facets
+// between folds shade light or dark; valley folds are dark creases, a few ridges
+// carry a sharp glint on their lit side, and a torn lip is left where the dome met
+// the sheet.
 Pic PaintPopped(const BubbleLook& b, uint64_t seed) {
   const int S = MiniGameArt::kBubbleSize;
   Pic p(S, S);
   Pcg32 rng(seed);
-  const double cx = 62, cy = 62, R0 = b.radius - 5;
+  const double cx = 62, cy = 62, R0 = b.radius - 3;
   const Rgb tint = Hex(b.tint);
-  const double ph1 = rng.NextDouble(), ph2 = rng.NextDouble(), ph3 = rng.NextDouble();
+  const double lx = b.lightX, ly = b.lightY;
+
+  // The lip: a wobbly circle with fine teeth and two small tears in it.
+  const double ph1 = rng.NextDouble(), ph2 = rng.NextDouble(), ph3 = rng.NextDouble(), teeth = rng.NextDouble();
+  const double tear1 = rng.NextDouble(), tear2 = shade::Fract(tear1 + rng.Range(0.3, 0.6));
+  auto tearAt = [](double turn, double at) { return BumpAt(shade::WrapDelta(turn - at), 0, 0.022); };
   auto edgeRadius = [&](double turn) {
-    return R0 * (1 + 0.05 * shade::SinTurns(3 * turn + ph1) + 0.03 * shade::SinTurns(5 * turn + ph2) +
-                 0.02 * shade::SinTurns(11 * turn + ph3));
+    double tooth = std::fabs(shade::Fract(turn * 41 + teeth) - 0.5);
+    return R0 * (1 + 0.025 * shade::SinTurns(3 * turn + ph1) + 0.018 * shade::SinTurns(5 * turn + ph2) +
+                 0.01 * shade::SinTurns(9 * turn + ph3)) +
+           1.0 * tooth - 5.0 * tearAt(turn, tear1) - 3.5 * tearAt(turn, tear2);
   };
   auto edgeDistance = [&](double x, double y) {
     double dx = x - cx, dy = y - cy;
     return Len(dx, dy) - edgeRadius(AtanTurns(dy, dx));
   };
 
-  struct Facet {
-    double x, y, tiltX, tiltY, light;
+  struct Fold {
+    double x, y;        // middle
+    double ax, ay;      // unit direction along it
+    double half;        // half its length
+    double reach;       // how far to either side it tilts the film
+    double slope;       // > 0 a valley, < 0 a ridge
+    double glintFrom = 0, glintTo = 0;  // part with a glint, -1 to 1 along it; empty when none
   };
-  TileNoise warp(uint32_t(seed) * 2654435761u);
-  std::vector<Facet> facets;
-  // Smaller crumples crowd toward the middle, where the plastic was pushed in.
-  for (int k = 0; k < 26; ++k) {
-    double turn = rng.NextDouble(), r = R0 * std::sqrt(rng.NextDouble()) * (k < 8 ? 0.45 : 1.05);
-    double t = rng.NextDouble();
-    facets.push_back({cx + CosTurns(turn) * r, cy + shade::SinTurns(turn) * r, CosTurns(t), shade::SinTurns(t),
-                      rng.Range(-1, 1)});
+  std::vector<Fold> folds;
+  // Where it gave way, a little off the middle.
+  const double px = cx + rng.Range(-6, 6), py = cy + rng.Range(-6, 6);
+  const double spin = rng.NextDouble();
+  for (int k = 0; k < 5; ++k) {
+    double t = spin + (k + rng.Range(-0.3, 0.3)) / 10.0;
+    Fold f;
+    f.ax = CosTurns(t);
+    f.ay = shade::SinTurns(t);
+    double shift = rng.Range(-12, 12), off = rng.Range(-4.5, 4.5);
+    f.x = px + f.ax * shift - f.ay * off;
+    f.y = py + f.ay * shift + f.ax * off;
+    f.half = R0 * rng.Range(0.8, 1.1);
+    f.reach = R0 * 0.7;
+    f.slope = (k % 2 == 0 ? 1 : -1) * rng.Range(0.22, 0.42);
+    folds.push_back(f);
+  }
+  for (int k = 0; k < 12; ++k) {
+    double t = rng.NextDouble(), turn = rng.NextDouble(), r = R0 * rng.Range(0.25, 0.8);
+    Fold f;
+    f.ax = CosTurns(t);
+    f.ay = shade::SinTurns(t);
+    f.x = cx + CosTurns(turn) * r;
+    f.y = cy + shade::SinTurns(turn) * r;
+    f.half = rng.Range(9, 22);
+    f.reach = rng.Range(10, 18);
+    f.slope = (rng.NextDouble() < 0.55 ? 1 : -1) * rng.Range(0.14, 0.32);
+    folds.push_back(f);
+  }
+  // A few ridges catch the light.
+  for (int g = 0, count = 3 + int(rng.Below(2)), tries = 0; g < count && tries < 40; ++tries) {
+    Fold& f = folds[rng.Below(uint32_t(folds.size()))];
+    if (f.slope > 0 || f.glintTo > f.glintFrom) continue;
+    f.glintFrom = rng.Range(-0.7, 0.2);
+    f.glintTo = f.glintFrom + rng.Range(0.3, 0.5);
+    ++g;
   }
 
+  TileNoise warp(uint32_t(seed) * 2654435761u);
+  const TileNoise lipNoise = warp.Derived(17);
+  // Slope of the film at a point, and the strongest valley and ridge crease there.
+  struct Film {
+    double gx = 0, gy = 0, valley = 0, ridge = 0, glint = 0;
+  };
+  auto film = [&](double x, double y) {
+    Film m;
+    // Folds are never ruler-straight: bend the plane first.
+    double wx = x + 2.4 * warp.Fbm(x / S, y / S, 3, 3), wy = y + 2.4 * warp.Derived(5).Fbm(x / S, y / S, 3, 3);
+    for (const Fold& f : folds) {
+      double rx = wx - f.x, ry = wy - f.y;
+      double along = (rx * f.ax + ry * f.ay) / f.half, across = -rx * f.ay + ry * f.ax;
+      double w = shade::Bump(Sq(along)) * shade::Bump(Sq(across / f.reach));
+      if (w <= 0) continue;
+      // A soft |across|: the crease is a little rounded, never aliased.
+      double soft = std::sqrt(across * across + 0.5);
+      double s = f.slope * w * across / soft;
+      m.gx += s * -f.ay;
+      m.gy += s * f.ax;
+      double line = (1 - Smoothstep(0.2, 1.6, std::fabs(across))) * std::sqrt(w) * std::fabs(f.slope) / 0.42;
+      if (f.slope > 0) m.valley = std::max(m.valley, line);
+      else m.ridge = std::max(m.ridge, line);
+      if (f.glintTo > f.glintFrom && along > f.glintFrom && along < f.glintTo) {
+        double u = (along - f.glintFrom) / (f.glintTo - f.glintFrom);
+        // On the side of the ridge that faces the light.
+        double side = (-f.ay * lx + f.ax * ly) < 0 ? 1 : -1;
+        // A thin lens, widest in the middle where the ridge turns most toward the light.
+        double width = 1.5 * std::sqrt(shade::Bump(Sq(2 * u - 1)));
+        double streak = Cover((std::fabs(across * side - 1.7) - width) * 1.6);
+        m.glint = std::max(m.glint, streak * Smoothstep(0.0, 0.5, width));
+      }
+    }
+    // The film sinks a little toward where it gave way: a shallow dent.
+    double ux = x - cx, uy = y - cy, ur = Len(ux, uy);
+    if (ur > 0) {
+      double wall = 0.3 * Smoothstep(0.45, 1.0, ur / R0);
+      m.gx += wall * ux / ur;
+      m.gy += wall * uy / ur;
+    }
+    return m;
+  };
+
+  // Barely a shadow: the film lies flat on the sheet.
   p.PaintAll([&](double x, double y) {
-    double d = edgeDistance(x - 1.5, y - 2.5);
-    return Ink{kPlum, 0.12 * Soft(d, 3.0)};
+    return Ink{kPlum, 0.07 * Soft(edgeDistance(x - 0.8, y - 1.5), 2.0)};
   });
+  const Rgb dim = Mix(Darken(tint, 0.35), kPlum, 0.35);
+  const Rgb bright = Lighten(tint, 0.65);
+  const Rgb creaseInk = Mix(kPlum, Darken(tint, 0.55), 0.25);
+  // Light from the picture's light direction, a little above the sheet.
+  const double lz = 0.8, ll = Len(Len(lx, ly), lz);
   p.PaintAll([&](double x, double y) {
     double d = edgeDistance(x, y);
     double cov = Cover(d);
     if (cov <= 0) return Ink{};
-    // Folds are never straight: bend the plane before finding the facet.
-    double wx = x + 5.0 * warp.Fbm(x / S, y / S, 3, 3), wy = y + 5.0 * warp.Derived(5).Fbm(x / S, y / S, 3, 3);
-    double d1 = 1e9, d2 = 1e9;
-    const Facet* near = &facets[0];
-    for (const Facet& f : facets) {
-      // Stretched along the facet's tilt, so crumples come out long and thin.
-      double ax = wx - f.x, ay = wy - f.y;
-      double u = ax * f.tiltX + ay * f.tiltY, v = -ax * f.tiltY + ay * f.tiltX;
-      double q = Len(u * 0.7, v * 1.25);
-      if (q < d1) {
-        d2 = d1;
-        d1 = q;
-        near = &f;
-      } else if (q < d2) {
-        d2 = q;
-      }
-    }
-    // Each facet slopes away from its point, lit or shaded by its tilt.
-    double slope = (-(wx - near->x) * near->tiltY + (wy - near->y) * near->tiltX) / 12.0;
-    double light = Clamp01(0.5 + 0.32 * near->light + 0.22 * slope);
-    Rgb c = Mix(Mix(Darken(tint, 0.18), kPlum, 0.08), Lighten(tint, 0.8), light);
-    double a = 0.3 + 0.16 * std::fabs(light - 0.5);
-    double crease = 1 - Smoothstep(0.0, 2.0, d2 - d1);
-    c = Mix(c, kWhite, 0.45 * crease * (0.3 + 0.7 * light));
-    a += 0.2 * crease;
-    double rim = BumpAt(d, -2.2, 2.8);
-    c = Mix(c, kWhite, 0.6 * rim);
-    a += 0.3 * rim;
+    Film m = film(x, y);
+    double nl = Len(Len(m.gx, m.gy), 1);
+    double facing = (-m.gx * lx - m.gy * ly + lz) / (nl * ll) - lz / ll;
+    double light = std::clamp(4.0 * facing, -1.0, 1.0);
+    Rgb c = Mix(dim, bright, 0.5 + 0.5 * light);
+    double a = 0.16 + 0.12 * std::fabs(light);
+    c = Mix(c, creaseInk, 0.75 * m.valley);
+    a = Mix(a, 0.58, m.valley);
+    c = Mix(c, Lighten(tint, 0.8), 0.6 * m.ridge);
+    a = Mix(a, 0.4, 0.6 * m.ridge);
+    // Lip: a bright torn edge with a thin shade inside it.
+    double ux = x - cx, uy = y - cy, ur = Len(ux, uy);
+    double toward = ur > 0 ? (ux * lx + uy * ly) / ur : 0;
+    // Torn, so the lip catches the light only in pieces.
+    double piece = Smoothstep(-0.2, 0.35, lipNoise.Gradient(AtanTurns(uy, ux), 0.5, 14));
+    double lip = BumpAt(d, -1.3, 1.6) * (0.45 + 0.55 * piece);
+    double under = BumpAt(d, -4.2, 1.8);
+    c = Mix(c, Darken(tint, 0.45), 0.45 * under);
+    a = Mix(a, 0.4, 0.45 * under);
+    c = Mix(c, kWhite, 0.7 * lip);
+    a = Mix(a, 0.55 + 0.2 * Clamp01(0.5 + 0.5 * toward), lip);
+    c = Mix(c, kWhite, m.glint);
+    a = Mix(a, 0.95, m.glint * (1 - Smoothstep(-4, -2, d)));
     return Ink{c, Clamp01(a) * cov};
   });
-  // What is left of the gloss: a few dull specks.
-  for (int k = 0; k < 4; ++k) {
-    double sx = cx + b.lightX * R0 * rng.Range(0.35, 0.7) + rng.Range(-6, 6);
-    double sy = cy + b.lightY * R0 * rng.Range(0.35, 0.7) + rng.Range(-6, 6);
-    double r = rng.Range(1.2, 3.0);
-    p.Paint(sx - 5, sy - 5, sx + 5, sy + 5, [&](double x, double y) {
-      return Ink{kWhite, 0.5 * Soft(Len(x - sx, y - sy) - r, 1.0)};
-    });
-  }
   return p;
 }
 

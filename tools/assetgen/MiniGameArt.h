@@ -2,7 +2,8 @@
 // Pictures of the two mini games, painted from code:
 //   - bubble wrap: "UI/bubble/bubble01".."bubble04" (glossy clear plastic bubbles,
 //     124 x 124, each with its own faint tint and highlight), "UI/bubble/
-//     bubble_pressed01".."04" (the same bubbles popped: flat, crumpled, creased) and
+//     bubble_pressed01".."04" (the same bubbles popped: a flat, clearer film with dark
+//     creases, a few sharp glints on its folds and a torn lip) and
 //     "UI/bubble/sheet_bg" (the plastic sheet behind them, stretched over the screen);
 //   - glass wiping: the clear pictures "Materials/glass/glass01_base".."glass03_base"
 //     (750 x 1334: a candy slime shop window, a pastel beach, a starry night), their
