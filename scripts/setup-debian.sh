@@ -9,7 +9,8 @@ PACKAGES="cmake ninja-build g++ pkg-config git
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
   libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libcurl4-openssl-dev libssl-dev libzip-dev libcpp-httplib-dev zip"
+  libcurl4-openssl-dev libssl-dev libzip-dev libcpp-httplib-dev zip
+  python3"
 
 missing=""
 for p in $PACKAGES; do
