@@ -75,6 +75,28 @@ void Attach(engine::Engine& e, engine::IRenderer& renderer, AudioDump::Mode audi
   engine::UiSystem::Get().SetRenderer(&renderer);
 }
 
+// The window a run asks for: its size in points, or the platform's default size.
+engine::PlatformOptions PlatformFor(const AppOptions& options) {
+  engine::PlatformOptions po;
+  if (options.width > 0) {
+    po.width = options.width;
+    po.height = options.height;
+  }
+  return po;
+}
+
+// The app at the size the opened platform draws in (pixels), drawn by a started
+// renderer, with its display and sound attached. Null, with `error`, when it cannot start.
+std::unique_ptr<AppHost> StartOn(const engine::SdlPlatform& platform, engine::IRenderer& renderer,
+                                 AudioDump::Mode audio, const AppOptions& options, std::string& error) {
+  AppOptions sized = options;
+  sized.width = platform.drawableWidth();
+  sized.height = platform.drawableHeight();
+  auto host = AppHost::Create(sized, error);
+  if (host) Attach(host->engine(), renderer, audio, false);
+  return host;
+}
+
 void Detach(engine::Engine& e) {
   e.renderHook = nullptr;
   engine::UiSystem::Get().SetRenderer(nullptr);
@@ -132,13 +154,9 @@ int RunHeadless(const AppOptions& options) {
 }
 
 int RunOffscreen(const AppOptions& options) {
-  engine::PlatformOptions po;
+  engine::PlatformOptions po = PlatformFor(options);
   po.offscreen = true;
   po.vsync = false;
-  if (options.width > 0) {
-    po.width = options.width;
-    po.height = options.height;
-  }
   engine::SdlPlatform platform;
   std::string error;
   if (!platform.Open(po, error)) return Fail("cannot open the offscreen display: " + error);
@@ -146,19 +164,15 @@ int RunOffscreen(const AppOptions& options) {
   {
     engine::GlRenderer renderer;
     if (!renderer.Init(error)) return Fail("cannot start the renderer: " + error);
-    AppOptions o = options;
-    o.width = platform.drawableWidth();
-    o.height = platform.drawableHeight();
-    auto host = AppHost::Create(o, error);
+    auto host = StartOn(platform, renderer, AudioDump::Mode::Offscreen, options, error);
     if (!host) return Fail(error);
     engine::Engine& e = host->engine();
-    Attach(e, renderer, AudioDump::Mode::Offscreen, false);
     AutomationRunner runner(e);
     // The back buffer keeps the last frame: offscreen runs never swap.
     runner.screenshot = [&](const std::filesystem::path& file, std::string& why) {
       return Screenshot(renderer, file, why);
     };
-    rc = RunScript(*host, o, runner);
+    rc = RunScript(*host, options, runner);
     Detach(e);
   }
   return rc;
@@ -234,11 +248,7 @@ class WindowKeys {
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
-  engine::PlatformOptions po;
-  if (options.width > 0) {
-    po.width = options.width;
-    po.height = options.height;
-  }
+  engine::PlatformOptions po = PlatformFor(options);
   engine::SdlPlatform platform;
   std::string error;
   if (!platform.Open(po, error))
@@ -246,15 +256,11 @@ int RunWindow(const AppOptions& options) {
   engine::GlRenderer renderer;
   if (!renderer.Init(error)) return Fail("cannot start the renderer: " + error);
 
-  AppOptions o = options;
-  o.width = platform.drawableWidth();
-  o.height = platform.drawableHeight();
-  auto host = AppHost::Create(o, error);
+  auto host = StartOn(platform, renderer, AudioDump::Mode::Window, options, error);
   if (!host) return Fail(error);
   engine::Engine& e = host->engine();
-  Attach(e, renderer, AudioDump::Mode::Window, false);
   bool softBody = false;
-  if (!OpenFirstScreen(*host, o, softBody, error)) return Fail(error);
+  if (!OpenFirstScreen(*host, options, softBody, error)) return Fail(error);
   WindowKeys keys(*host, platform.window());
 
   using Clock = std::chrono::steady_clock;

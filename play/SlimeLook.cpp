@@ -10,6 +10,7 @@
 #include "play/DesignPanelController.h"
 #include "play/PlayHooks.h"
 #include "play/PsoftBody.h"
+#include "play/StarSoftBody.h"
 
 namespace SlimeLook {
 
@@ -32,7 +33,11 @@ void PutMaterial(PsoftBody* body, const SlimeData& record, std::function<void()>
   if (done) done();
 }
 
-void CopyPhysics(PsoftBody* body, const SlimeData& record) {
+namespace {
+
+// Both bodies carry the same six values.
+template <class Body>
+void CopyPhysicsTo(Body* body, const SlimeData& record) {
   if (!body) return;
   if (!record.physics) {
     engine::Log::Warning("Slime '" + record.metaId + "' has no physics; the body keeps its values");
@@ -46,6 +51,12 @@ void CopyPhysics(PsoftBody* body, const SlimeData& record) {
   body->uniformScale = p.uniformScale;
   body->sigma = p.sigma;
 }
+
+}  // namespace
+
+void CopyPhysics(PsoftBody* body, const SlimeData& record) { CopyPhysicsTo(body, record); }
+
+void CopyPhysics(StarSoftBody* body, const SlimeData& record) { CopyPhysicsTo(body, record); }
 
 std::array<float, 6> PhysicsOf(const PsoftBody* body) {
   if (!body) return {};

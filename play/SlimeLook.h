@@ -7,6 +7,7 @@
 #include "content/JsonDump.h"
 
 class PsoftBody;
+class StarSoftBody;
 
 namespace SlimeLook {
 
@@ -16,8 +17,10 @@ namespace SlimeLook {
 // lock/download flow starts and `done` runs at once with the current material.
 void PutMaterial(PsoftBody* body, const SlimeData& record, std::function<void()> done);
 
-// The six physics values of the record (nothing when it has none).
+// The six physics values of the record (nothing when it has none, with a warning;
+// nothing without a body).
 void CopyPhysics(PsoftBody* body, const SlimeData& record);
+void CopyPhysics(StarSoftBody* body, const SlimeData& record);
 
 // force, forceOffset, springForce, damping, uniformScale, sigma of the body.
 std::array<float, 6> PhysicsOf(const PsoftBody* body);

@@ -4,8 +4,29 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "play/PsoftBody.h"
+#include "play/StarSoftBody.h"
 
 namespace SlimeTouchPipeline {
+
+namespace {
+
+// Both bodies take the pairs the same way (the same drag and spring arithmetic).
+template <class Body>
+void ApplyPairs(std::vector<engine::Vector3>& touchList, Body* body) {
+  if (!body) {
+    touchList.clear();
+    return;
+  }
+  for (size_t i = 0; i + 1 < touchList.size(); i += 2) {
+    const engine::Vector3& a = touchList[i];
+    const engine::Vector3& b = touchList[i + 1];
+    body->AddDeformingForce({a.x, 0, a.z}, {b.x - a.x, 0, b.z - a.z});
+  }
+  touchList.clear();
+  body->UpdateVertexOnce();
+}
+
+}  // namespace
 
 void SampleTouches(std::vector<engine::Vector3>& touchList, bool skipOverUI) {
   using engine::Input;
@@ -27,18 +48,8 @@ void SampleTouches(std::vector<engine::Vector3>& touchList, bool skipOverUI) {
   }
 }
 
-void ApplyForces(std::vector<engine::Vector3>& touchList, PsoftBody* body) {
-  if (!body) {
-    touchList.clear();
-    return;
-  }
-  for (size_t i = 0; i + 1 < touchList.size(); i += 2) {
-    const engine::Vector3& a = touchList[i];
-    const engine::Vector3& b = touchList[i + 1];
-    body->AddDeformingForce({a.x, 0, a.z}, {b.x - a.x, 0, b.z - a.z});
-  }
-  touchList.clear();
-  body->UpdateVertexOnce();
-}
+void ApplyForces(std::vector<engine::Vector3>& touchList, PsoftBody* body) { ApplyPairs(touchList, body); }
+
+void ApplyForces(std::vector<engine::Vector3>& touchList, StarSoftBody* body) { ApplyPairs(touchList, body); }
 
 }  // namespace SlimeTouchPipeline

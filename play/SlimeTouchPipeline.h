@@ -9,6 +9,7 @@
 #include "engine/math/Math.h"
 
 class PsoftBody;
+class StarSoftBody;
 
 namespace SlimeTouchPipeline {
 
@@ -18,6 +19,8 @@ namespace SlimeTouchPipeline {
 void SampleTouches(std::vector<engine::Vector3>& touchList, bool skipOverUI);
 
 // Applies and clears the pairs, then advances the spring once (also without pairs).
+// Without a body the pairs are only cleared.
 void ApplyForces(std::vector<engine::Vector3>& touchList, PsoftBody* body);
+void ApplyForces(std::vector<engine::Vector3>& touchList, StarSoftBody* body);
 
 }  // namespace SlimeTouchPipeline

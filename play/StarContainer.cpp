@@ -11,6 +11,7 @@
 #include "engine/resources/Template.h"
 #include "engine/util/Log.h"
 #include "play/AudioSys.h"
+#include "play/SlimeLook.h"
 #include "play/SlimeTouchPipeline.h"
 #include "play/StarSoftBody.h"
 
@@ -49,38 +50,13 @@ void StarContainer::SetSlimeMaterial(const SlimeData& record) {
 }
 
 void StarContainer::SetSlimeAudioAndPhysic(const SlimeData& record) {
-  if (StarSoftBody* body = m_hitBody.get()) {
-    if (record.physics) {
-      const JsonDump::Physics& p = *record.physics;
-      body->force = p.force;
-      body->forceOffset = p.forceOffset;
-      body->springForce = p.springForce;
-      body->damping = p.damping;
-      body->uniformScale = p.uniformScale;
-      body->sigma = p.sigma;
-    } else {
-      engine::Log::Warning("Slime '" + record.metaId + "' has no physics; the body keeps its values");
-    }
-  }
+  SlimeLook::CopyPhysics(m_hitBody.get(), record);
   if (AudioSys* audio = m_audioPlayer.get()) audio->SetAudioFirstName(record);
 }
 
 void StarContainer::Update() { SlimeTouchPipeline::SampleTouches(touchList, false); }
 
-void StarContainer::FixedUpdate() {
-  StarSoftBody* body = m_hitBody.get();
-  if (!body) {
-    touchList.clear();
-    return;
-  }
-  for (size_t i = 0; i + 1 < touchList.size(); i += 2) {
-    const engine::Vector3& a = touchList[i];
-    const engine::Vector3& b = touchList[i + 1];
-    body->AddDeformingForce({a.x, 0, a.z}, {b.x - a.x, 0, b.z - a.z});
-  }
-  touchList.clear();
-  body->UpdateVertexOnce();
-}
+void StarContainer::FixedUpdate() { SlimeTouchPipeline::ApplyForces(touchList, m_hitBody.get()); }
 
 void StarContainer::Register(engine::ComponentRegistry& registry) {
   registry.Register<StarContainer>("StarContainer")

@@ -1,8 +1,23 @@
 #include "engine/render/GlShaders.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace engine::GlShaders {
 
 namespace {
+
+// The parts one after another in one constant, made at compile time, so that programs
+// can share declarations and still be plain constants.
+template <size_t... N>
+constexpr auto Join(const char (&... parts)[N]) {
+  std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+  size_t at = 0;
+  for (std::string_view part : {std::string_view(parts, N - 1)...})
+    for (char c : part) out[at++] = c;
+  return out;
+}
 
 // Shared by every fragment program: colour space, the studio environment that glossy
 // surfaces reflect, and a hash for procedural detail.
@@ -77,6 +92,31 @@ vec4 Compose(vec3 bodyLinear, vec3 surfaceLinear, float coverage) {
 }
 )GLSL";
 
+// What the mesh vertex program passes on, as the mesh fragment programs take it.
+constexpr char kMeshInputs[] = R"GLSL(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+)GLSL";
+
+// Camera, light, colour, texture and gloss of the lit mesh programs.
+constexpr char kLitUniforms[] = R"GLSL(
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec4 uColor;
+uniform sampler2D _MainTex;
+uniform float _Gloss;
+)GLSL";
+
+// What the quad vertex program passes on, and the quad's texture.
+constexpr char kQuadInputs[] = R"GLSL(
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+)GLSL";
+
 }  // namespace
 
 const char* const kMeshVertex = R"GLSL(
@@ -101,18 +141,7 @@ void main() {
 }
 )GLSL";
 
-const char* const kSlimeFragment = R"GLSL(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec4 uColor;
-uniform sampler2D _MainTex;
-uniform float _Gloss;
-uniform float _Rim;
+constexpr auto kSlimeFragmentText = Join(kMeshInputs, kLitUniforms, R"GLSL(uniform float _Rim;
 uniform float _Translucency;
 uniform float _Glitter;
 
@@ -200,20 +229,10 @@ void main() {
   float coverage = 1.0 - (1.0 - bodyAlpha) * (1.0 - fresnel);
   fragColor = Compose(bodyLinear, surface, coverage);
 }
-)GLSL";
+)GLSL");
+const char* const kSlimeFragment = kSlimeFragmentText.data();
 
-const char* const kStandardFragment = R"GLSL(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec4 uColor;
-uniform sampler2D _MainTex;
-uniform float _Gloss;
-
+constexpr auto kStandardFragmentText = Join(kMeshInputs, kLitUniforms, R"GLSL(
 out vec4 fragColor;
 
 void main() {
@@ -233,13 +252,10 @@ void main() {
   vec3 specular = uLightColor * (nl > 0.0 ? 1.0 : 0.0) * pow(nh, power) * (power + 8.0) / (8.0 * PI) * 0.04;
   fragColor = Compose(diffuse, specular, alpha);
 }
-)GLSL";
+)GLSL");
+const char* const kStandardFragment = kStandardFragmentText.data();
 
-const char* const kUnlitFragment = R"GLSL(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-
+constexpr auto kUnlitFragmentText = Join(kMeshInputs, R"GLSL(
 uniform vec4 uColor;
 uniform sampler2D _MainTex;
 
@@ -249,7 +265,8 @@ void main() {
   vec4 c = texture(_MainTex, vUv) * uColor;
   fragColor = vec4(c.rgb * c.a, c.a);
 }
-)GLSL";
+)GLSL");
+const char* const kUnlitFragment = kUnlitFragmentText.data();
 
 const char* const kQuadVertex = R"GLSL(
 layout(location = 0) in vec2 aPosition;
@@ -268,26 +285,17 @@ void main() {
 }
 )GLSL";
 
-const char* const kQuadFragment = R"GLSL(
-in vec2 vUv;
-in vec4 vColor;
-
-uniform sampler2D uTexture;
-
+constexpr auto kQuadFragmentText = Join(kQuadInputs, R"GLSL(
 out vec4 fragColor;
 
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
   fragColor = vec4(c.rgb * c.a, c.a);
 }
-)GLSL";
+)GLSL");
+const char* const kQuadFragment = kQuadFragmentText.data();
 
-const char* const kGlassFogFragment = R"GLSL(
-in vec2 vUv;
-in vec4 vColor;
-
-uniform sampler2D uTexture;
-uniform sampler2D _RendTex;
+constexpr auto kGlassFogFragmentText = Join(kQuadInputs, R"GLSL(uniform sampler2D _RendTex;
 
 out vec4 fragColor;
 
@@ -315,7 +323,8 @@ void main() {
   vec3 premultiplied = colour * alpha + vec3(clean) * (1.0 - alpha);
   fragColor = vec4(premultiplied, alpha + clean * (1.0 - alpha));
 }
-)GLSL";
+)GLSL");
+const char* const kGlassFogFragment = kGlassFogFragmentText.data();
 
 std::string Assemble(const char* body, bool fragment, bool gles) {
   std::string s = gles ? "#version 300 es\n" : "#version 330 core\n";

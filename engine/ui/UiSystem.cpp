@@ -21,6 +21,18 @@ namespace engine {
 namespace {
 constexpr int kMaxDepth = 256;
 
+// Where a laid-out entry draws and takes hits.
+template <class Entry>
+GraphicDrawContext DrawContext(const Entry& e) {
+  GraphicDrawContext ctx;
+  ctx.localToScreen = e.localToScreen;
+  ctx.rect = e.rect;
+  ctx.alpha = e.alpha;
+  ctx.clip = e.clip;
+  ctx.scaleFactor = e.scaleFactor;
+  return ctx;
+}
+
 // The object holds canvases and all of them are switched off.
 bool HoldsOnlyDisabledCanvases(const GameObject* o) {
   bool any = false;
@@ -239,13 +251,7 @@ void UiSystem::Draw() {
   for (const Entry& e : entries_) {
     Graphic* g = e.graphic.get();
     if (!g || e.alpha <= 0) continue;
-    GraphicDrawContext ctx;
-    ctx.localToScreen = e.localToScreen;
-    ctx.rect = e.rect;
-    ctx.alpha = e.alpha;
-    ctx.clip = e.clip;
-    ctx.scaleFactor = e.scaleFactor;
-    g->Populate(ctx, quads_);
+    g->Populate(DrawContext(e), quads_);
   }
   for (QuadCommand& q : quads_) {
     q.sortingOrder = quadSortingOrder;
@@ -257,13 +263,7 @@ bool UiSystem::Hits(const Entry& e, Vector2 screen) const {
   Graphic* g = e.graphic.get();
   if (!g || !e.raycastable || !g->raycastTarget || g->gameObject()->pendingDestroy()) return false;
   if (e.clip && !UiRect::FromScreenRect(*e.clip).Contains(screen)) return false;
-  GraphicDrawContext ctx;
-  ctx.localToScreen = e.localToScreen;
-  ctx.rect = e.rect;
-  ctx.alpha = e.alpha;
-  ctx.clip = e.clip;
-  ctx.scaleFactor = e.scaleFactor;
-  return g->Raycast(screen, ctx);
+  return g->Raycast(screen, DrawContext(e));
 }
 
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screen) {

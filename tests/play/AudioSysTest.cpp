@@ -23,6 +23,7 @@
 #include "play/PlayHooks.h"
 #include "tests/common/EngineTest.h"
 #include "tests/common/TempDir.h"
+#include "tests/play/SilentWav.h"
 
 namespace fs = std::filesystem;
 using engine::TouchPhase;
@@ -31,29 +32,6 @@ using engine::Vector2;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-void Put(std::string& s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// A silent 16-bit mono WAV of `seconds` at 8000 Hz.
-std::string Wav(double seconds) {
-  uint32_t frames = uint32_t(std::lround(seconds * 8000));
-  std::string s = "RIFF";
-  Put(s, 36 + frames * 2, 4);
-  s += "WAVEfmt ";
-  Put(s, 16, 4);
-  Put(s, 1, 2);
-  Put(s, 1, 2);
-  Put(s, 8000, 4);
-  Put(s, 16000, 4);
-  Put(s, 2, 2);
-  Put(s, 16, 2);
-  s += "data";
-  Put(s, frames * 2, 4);
-  s += std::string(frames * 2, '\0');
-  return s;
-}
 
 SlimeData Record(const std::string& metaId, const std::string& sound) {
   SlimeData r;
@@ -106,7 +84,7 @@ class AudioSysTest : public testing_support::EngineTest {
   void WriteClip(const std::string& path, double seconds) {
     fs::path p = assets_->path() / (path + ".wav");
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << Wav(seconds);
+    std::ofstream(p, std::ios::binary) << playtest::SilentWav(seconds);
   }
 
   void SetUp() override {

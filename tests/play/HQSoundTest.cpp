@@ -18,35 +18,13 @@
 #include "play/HQSound.h"
 #include "tests/common/EngineTest.h"
 #include "tests/common/TempDir.h"
+#include "tests/play/SilentWav.h"
 
 namespace fs = std::filesystem;
 using Kind = engine::SoundManager::Kind;
 using SoundType = HQSound::SoundType;
 
 namespace {
-
-void Put(std::string& s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// A silent 16-bit mono WAV of `seconds` at 8000 Hz.
-std::string Wav(double seconds) {
-  uint32_t frames = uint32_t(std::lround(seconds * 8000));
-  std::string s = "RIFF";
-  Put(s, 36 + frames * 2, 4);
-  s += "WAVEfmt ";
-  Put(s, 16, 4);
-  Put(s, 1, 2);
-  Put(s, 1, 2);
-  Put(s, 8000, 4);
-  Put(s, 16000, 4);
-  Put(s, 2, 2);
-  Put(s, 16, 2);
-  s += "data";
-  Put(s, frames * 2, 4);
-  s += std::string(frames * 2, '\0');
-  return s;
-}
 
 class HQSoundTest : public testing_support::EngineTest {
  protected:
@@ -55,7 +33,7 @@ class HQSoundTest : public testing_support::EngineTest {
     assets_ = std::make_unique<testing_support::TempDir>("slimetoy-assets");
     fs::create_directories(assets_->path() / "Sounds");
     for (const char* n : {"click", "pop", "bgm", "theme"})
-      std::ofstream(assets_->path() / "Sounds" / (std::string(n) + ".wav"), std::ios::binary) << Wav(2);
+      std::ofstream(assets_->path() / "Sounds" / (std::string(n) + ".wav"), std::ios::binary) << playtest::SilentWav(2);
     o.assetsRoot = assets_->path();
     return o;
   }

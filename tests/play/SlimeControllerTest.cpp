@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/OrvaConfigCache.h"
-#include "engine/core/Singleton.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -25,16 +23,15 @@
 #include "play/SlimeContainer.h"
 #include "play/SlimeController.h"
 #include "play/SlimeUISystem.h"
-#include "tests/common/EngineTest.h"
+#include "tests/play/PlaySceneTest.h"
 
 namespace fs = std::filesystem;
 using engine::TouchPhase;
 using engine::Vector2;
 using engine::Vector3;
+using playtest::kCentre;
 
 namespace {
-
-constexpr int kCentre = 25 * 51 + 25;  // vertex under the screen centre
 
 JsonDump::Physics DefaultPhysics() { return {260, 0.001f, 2, 0.9f, 1, 1}; }
 
@@ -49,32 +46,8 @@ SlimeData Record(const std::string& id, std::optional<std::string> resourceURL =
   return r;
 }
 
-class PlayTest : public testing_support::EngineTest {
+class PlayTest : public playtest::PlaySceneTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PlayHooks::Instance().Reset();
-    engine::Singleton<OrvaClient::OrvaConfigCache>::ResetForTesting();
-    engine().LoadSceneNow("Main");
-  }
-  void TearDown() override {
-    PlayHooks::Instance().Reset();
-    EngineTest::TearDown();
-  }
-
-  // One frame with these touches; screen positions from the bottom-left corner.
-  void TouchFrame(std::vector<engine::Touch> touches) {
-    engine().input().SetTouches(std::move(touches));
-    Frame();
-  }
-  static engine::Touch At(int id, TouchPhase phase, Vector2 pos, Vector2 delta = Vector2(0)) {
-    engine::Touch t;
-    t.fingerId = id;
-    t.phase = phase;
-    t.position = pos;
-    t.deltaPosition = delta;
-    return t;
-  }
   Vector2 Centre() const { return {375, 667}; }
   // Frames until exactly one more physics step has run, with the same touches.
   void UntilStep(const std::vector<engine::Touch>& touches) {

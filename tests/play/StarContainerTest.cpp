@@ -9,7 +9,6 @@
 
 #include "app/AppHost.h"
 #include "backend/OrvaConfigCache.h"
-#include "backend/OrvaSwitcherConfig.h"
 #include "content/JsonDump.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Transform.h"
@@ -22,30 +21,18 @@
 #include "engine/resources/Template.h"
 #include "engine/util/Log.h"
 #include "play/AudioSys.h"
-#include "play/PlayHooks.h"
 #include "play/StarContainer.h"
 #include "play/StarSoftBody.h"
 #include "tests/common/EngineTest.h"
 #include "tests/common/TempDir.h"
+#include "tests/play/PlaySceneTest.h"
 
 using engine::TouchPhase;
 using engine::Vector2;
 using engine::Vector3;
+using playtest::MixtureRecord;
 
 namespace {
-
-SlimeData MixtureRecord(const std::string& id) {
-  std::vector<SlimeData> list;
-  OrvaClient::OrvaSwitcherConfig switches;
-  switches.enable_asmr_bubble = false;
-  switches.enable_asmr_glass = false;
-  switches.enable_slime_starbox = true;
-  JsonDump::AddBuiltInEntries(list, switches);
-  for (const SlimeData& s : list)
-    if (s.metaId == id) return s;
-  ADD_FAILURE() << "no mixture slime " << id;
-  return {};
-}
 
 // Inner objects per kind, by the name their template gives them.
 std::map<std::string, int> Kinds(const StarSoftBody& body) {
@@ -64,19 +51,8 @@ std::string BottomMaterial(const StarContainer& c) {
   return r && r->sharedMaterial() ? r->sharedMaterial()->path : "";
 }
 
-class StarContainerTest : public testing_support::EngineTest {
+class StarContainerTest : public playtest::PlaySceneTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PlayHooks::Instance().Reset();
-    engine::Singleton<OrvaClient::OrvaConfigCache>::ResetForTesting();
-    engine().LoadSceneNow("Main");
-  }
-  void TearDown() override {
-    PlayHooks::Instance().Reset();
-    EngineTest::TearDown();
-  }
-
   // Creates the template (a record handed over as the game view window does), then
   // runs frames until the first physics step has scattered the inner objects.
   StarContainer* Open(const std::shared_ptr<engine::Template>& tmpl, const SlimeData* record, bool clone = false) {

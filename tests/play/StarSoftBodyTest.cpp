@@ -8,10 +8,6 @@
 #include <random>
 #include <set>
 
-#include "backend/OrvaConfigCache.h"
-#include "backend/OrvaSwitcherConfig.h"
-#include "content/JsonDump.h"
-#include "engine/core/Singleton.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Instantiate.h"
@@ -20,32 +16,17 @@
 #include "engine/resources/Template.h"
 #include "engine/util/Log.h"
 #include "engine/util/Random.h"
-#include "play/PlayHooks.h"
 #include "play/StarContainer.h"
 #include "play/StarSoftBody.h"
-#include "tests/common/EngineTest.h"
+#include "tests/play/PlaySceneTest.h"
 
 using engine::TouchPhase;
 using engine::Vector2;
 using engine::Vector3;
+using playtest::kCentre;
+using playtest::MixtureRecord;
 
 namespace {
-
-constexpr int kCentre = 25 * 51 + 25;  // vertex under the screen centre
-
-// A mixture slime as the catalog reader inserts it.
-SlimeData MixtureRecord(const std::string& id) {
-  std::vector<SlimeData> list;
-  OrvaClient::OrvaSwitcherConfig switches;
-  switches.enable_asmr_bubble = false;
-  switches.enable_asmr_glass = false;
-  switches.enable_slime_starbox = true;
-  JsonDump::AddBuiltInEntries(list, switches);
-  for (const SlimeData& s : list)
-    if (s.metaId == id) return s;
-  ADD_FAILURE() << "no mixture slime " << id;
-  return {};
-}
 
 // The draws GetRandoms makes from a generator seeded with `seed`.
 std::vector<int> DrawsWithoutRepeats(uint32_t seed, int count, int min, int max) {
@@ -59,18 +40,11 @@ std::vector<int> DrawsWithoutRepeats(uint32_t seed, int count, int min, int max)
   return out;
 }
 
-class StarSoftBodyTest : public testing_support::EngineTest {
+class StarSoftBodyTest : public playtest::PlaySceneTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PlayHooks::Instance().Reset();
-    engine::Singleton<OrvaClient::OrvaConfigCache>::ResetForTesting();
-    engine().LoadSceneNow("Main");
-  }
   void TearDown() override {
     engine::Random::SetSeedSourceForTesting(nullptr);
-    PlayHooks::Instance().Reset();
-    EngineTest::TearDown();
+    PlaySceneTest::TearDown();
   }
 
   // Opens the mixture template with `record` and runs the first physics step, which
@@ -85,18 +59,6 @@ class StarSoftBodyTest : public testing_support::EngineTest {
     return container->m_hitBody.get();
   }
 
-  void TouchFrame(std::vector<engine::Touch> touches) {
-    engine().input().SetTouches(std::move(touches));
-    Frame();
-  }
-  static engine::Touch At(int id, TouchPhase phase, Vector2 pos, Vector2 delta = Vector2(0)) {
-    engine::Touch t;
-    t.fingerId = id;
-    t.phase = phase;
-    t.position = pos;
-    t.deltaPosition = delta;
-    return t;
-  }
   // One frame with these touches that runs exactly one physics step, so the step gets
   // exactly this frame's pairs.
   void OneStep(const std::vector<engine::Touch>& touches) {

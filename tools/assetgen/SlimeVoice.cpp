@@ -293,6 +293,44 @@ double Swing(double u, int c1, int c2, int c3, const double* phases) {
          0.15 * SinTurns(c3 * u + phases[2]);
 }
 
+// The wet noise under every clip: one noise through the two squelch resonances and
+// above airHz (hiss), a second one through the body's low-pass (the thump).
+class SquelchBed {
+ public:
+  struct Sample {
+    double wet;         // both resonances plus airLevel of hiss
+    double thump;       // the low-passed second noise
+    double thumpNoise;  // that noise unfiltered, for more filters on the same burst
+  };
+
+  explicit SquelchBed(const SoundCharacter& c) : c_(c) {
+    air_.Tune(c.airHz, 0.7071);
+    body_.Tune(c.bodyHz, 0.8);
+    airGain_ = SvFilter::HighNoiseGain(c.airHz);
+    bodyGain_ = SvFilter::LowNoiseGain(c.bodyHz);
+  }
+
+  // The next sample with the resonances `shift` octaves off rest, the second one by
+  // 0.8 of that. Draws two values from `rng`.
+  Sample Next(double shift, Pcg32& rng) {
+    double fa = c_.formant1Hz * Exp2(shift), fb = c_.formant2Hz * Exp2(0.8 * shift);
+    double noise = rng.Range(-1, 1);
+    double thumpNoise = rng.Range(-1, 1);
+    f1_.Tune(fa, c_.q1);
+    f2_.Tune(fb, c_.q2);
+    double squelch = f1_.Process(noise).band * SvFilter::BandNoiseGain(fa, c_.q1) +
+                     c_.formant2Level * f2_.Process(noise).band * SvFilter::BandNoiseGain(fb, c_.q2);
+    double hiss = air_.Process(noise).high * airGain_;
+    double thump = body_.Process(thumpNoise).low * bodyGain_;
+    return {squelch + c_.airLevel * hiss, thump, thumpNoise};
+  }
+
+ private:
+  const SoundCharacter& c_;
+  SvFilter f1_, f2_, air_, body_;
+  double airGain_ = 0, bodyGain_ = 0;
+};
+
 }  // namespace
 
 SlimeVoice::SlimeVoice(const SoundCharacter& character, uint64_t seed) : c_(character), rng_(seed, 7) {}
@@ -360,29 +398,16 @@ SampleBuffer SlimeVoice::Press() {
   };
   auto wobble = [&](double t) { return c.wobbleHz > 0 ? SinTurns(c.wobbleHz * t) * Exp(-t / 0.22) : 0.0; };
 
-  SvFilter f1, f2, air, body;
-  air.Tune(c.airHz, 0.7071);
-  body.Tune(c.bodyHz, 0.8);
-  double airGain = SvFilter::HighNoiseGain(c.airHz), bodyGain = SvFilter::LowNoiseGain(c.bodyHz);
+  SquelchBed squelch(c);
   for (int i = 0; i < out.size(); ++i) {
     double t = i / kRate;
     double e = env(t);
     double w = wobble(t);
     // Compression: the resonances start high and fall a little below rest.
     double glide = 1.25 * Exp(-t / c.glideSec) - 0.25;
-    double shift = c.glideOctaves * glide + c.wobbleOctaves * w;
-    double fa = c.formant1Hz * Exp2(shift), fb = c.formant2Hz * Exp2(0.8 * shift);
-    double noise = rng_.Range(-1, 1);
-    double thumpNoise = rng_.Range(-1, 1);
-    f1.Tune(fa, c.q1);
-    f2.Tune(fb, c.q2);
-    double squelch = f1.Process(noise).band * SvFilter::BandNoiseGain(fa, c.q1) +
-                     c.formant2Level * f2.Process(noise).band * SvFilter::BandNoiseGain(fb, c.q2);
-    double hiss = air.Process(noise).high * airGain;
-    double thump = body.Process(thumpNoise).low * bodyGain;
+    SquelchBed::Sample s = squelch.Next(c.glideOctaves * glide + c.wobbleOctaves * w, rng_);
     double bodyEnv = sound::EaseOut(t / 0.003) * Exp(-t / c.bodySec);
-    out[i] = 0.15 * (c.bedLevel * e * (1 + c.wobbleAmp * w) * (squelch + c.airLevel * hiss) +
-                     c.bodyLevel * bodyEnv * thump);
+    out[i] = 0.15 * (c.bedLevel * e * (1 + c.wobbleAmp * w) * s.wet + c.bodyLevel * bodyEnv * s.thump);
   }
 
   // Air pressed out: a ring that falls in pitch.
@@ -420,10 +445,8 @@ SampleBuffer SlimeVoice::Release() {
     return c.wobbleHz > 0 && t >= tp ? SinTurns(c.wobbleHz * (t - tp)) * Exp(-(t - tp) / 0.25) : 0.0;
   };
 
-  SvFilter f1, f2, air, body, suction;
-  air.Tune(c.airHz, 0.7071);
-  body.Tune(c.bodyHz, 0.8);
-  double airGain = SvFilter::HighNoiseGain(c.airHz), bodyGain = SvFilter::LowNoiseGain(c.bodyHz);
+  SquelchBed squelch(c);
+  SvFilter suction;
   for (int i = 0; i < out.size(); ++i) {
     double t = i / kRate;
     double since = t - tp;
@@ -431,23 +454,16 @@ SampleBuffer SlimeVoice::Release() {
     // Stretching pulls the resonances down; once free they glide back up to rest.
     double shift = since < 0 ? -0.3 * c.glideOctaves * t / tp
                              : -0.6 * c.glideOctaves * Exp(-since / (2 * c.glideSec)) + c.wobbleOctaves * w;
-    double fa = c.formant1Hz * Exp2(shift), fb = c.formant2Hz * Exp2(0.8 * shift);
-    double noise = rng_.Range(-1, 1);
-    double popNoise = rng_.Range(-1, 1);
-    f1.Tune(fa, c.q1);
-    f2.Tune(fb, c.q2);
-    double squelch = f1.Process(noise).band * SvFilter::BandNoiseGain(fa, c.q1) +
-                     c.formant2Level * f2.Process(noise).band * SvFilter::BandNoiseGain(fb, c.q2);
-    double hiss = air.Process(noise).high * airGain;
-    double thump = body.Process(popNoise).low * bodyGain;
-    // The suction pocket collapsing: a ringing resonance sweeping up fast.
+    SquelchBed::Sample s = squelch.Next(shift, rng_);
+    // The suction pocket collapsing: a ringing resonance sweeping up fast, over the
+    // thump's noise.
     double popHz = c.formant1Hz * 0.7 * Exp2(c.popOctaves * (since > 0 ? 1 - Exp(-since / 0.04) : 0));
     suction.Tune(popHz, c.popQ);
-    double sucked = suction.Process(popNoise).band * SvFilter::BandNoiseGain(popHz, c.popQ);
+    double sucked = suction.Process(s.thumpNoise).band * SvFilter::BandNoiseGain(popHz, c.popQ);
     double popEnv = since >= 0 ? sound::EaseOut(since / 0.0015) * Exp(-since / 0.04) : 0;
     double bodyEnv = since >= 0 ? sound::EaseOut(since / 0.003) * Exp(-since / c.bodySec) : 0;
-    double bed = (stick(t) + tail(t) * (1 + c.wobbleAmp * w)) * (squelch + c.airLevel * hiss);
-    out[i] = 0.15 * (c.bedLevel * bed + c.popLevel * popEnv * sucked + 0.6 * c.bodyLevel * bodyEnv * thump);
+    double bed = (stick(t) + tail(t) * (1 + c.wobbleAmp * w)) * s.wet;
+    out[i] = 0.15 * (c.bedLevel * bed + c.popLevel * popEnv * sucked + 0.6 * c.bodyLevel * bodyEnv * s.thump);
   }
 
   // The moment it lets go, and the pocket's ring sweeping up as it closes.
@@ -490,27 +506,14 @@ SampleBuffer SlimeVoice::Slide() {
   };
 
   SampleBuffer bed(warm + loop + cross);
-  SvFilter f1, f2, air, body;
-  air.Tune(c.airHz, 0.7071);
-  body.Tune(c.bodyHz, 0.8);
-  double airGain = SvFilter::HighNoiseGain(c.airHz), bodyGain = SvFilter::LowNoiseGain(c.bodyHz);
+  SquelchBed squelch(c);
   for (int i = 0; i < bed.size(); ++i) {
     double t = double(i - warm) / kRate;
     double u = t / loopSec;
     double w = wobbleCycles > 0 ? SinTurns(wobbleCycles * u) : 0;
-    double shift = c.smearOctaves * Swing(u, 2, 3, 5, phases) + 0.6 * c.wobbleOctaves * w;
-    double fa = c.formant1Hz * Exp2(shift), fb = c.formant2Hz * Exp2(0.8 * shift);
-    double noise = rng_.Range(-1, 1);
-    double thumpNoise = rng_.Range(-1, 1);
-    f1.Tune(fa, c.q1);
-    f2.Tune(fb, c.q2);
-    double squelch = f1.Process(noise).band * SvFilter::BandNoiseGain(fa, c.q1) +
-                     c.formant2Level * f2.Process(noise).band * SvFilter::BandNoiseGain(fb, c.q2);
-    double hiss = air.Process(noise).high * airGain;
-    double thump = body.Process(thumpNoise).low * bodyGain;
+    SquelchBed::Sample s = squelch.Next(c.smearOctaves * Swing(u, 2, 3, 5, phases) + 0.6 * c.wobbleOctaves * w, rng_);
     double p = pressure(t);
-    bed[i] = 0.08 * (c.bedLevel * p * (1 + 0.6 * c.wobbleAmp * w) * (squelch + c.airLevel * hiss) +
-                     0.35 * c.bodyLevel * p * thump);
+    bed[i] = 0.08 * (c.bedLevel * p * (1 + 0.6 * c.wobbleAmp * w) * s.wet + 0.35 * c.bodyLevel * p * s.thump);
   }
   SampleBuffer head(loop + cross);
   for (int i = 0; i < head.size(); ++i) head[i] = bed[warm + i];
