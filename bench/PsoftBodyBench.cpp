@@ -1,6 +1,8 @@
 // One physics step of the slime soft body on the 51 x 51 play grid: one drag pass per
 // touch pair plus the spring step with plain normals, against a straightforward scalar
-// version of the same arithmetic timed in the same run.
+// version of the same arithmetic timed in the same run; with the component's defaults
+// and with a catalog slime's settings. Then the drag pass, the spring pass and the plain
+// normals on their own.
 //
 // Counters: scalar_us is the scalar step in microseconds, ratio_vs_scalar is
 // component time / scalar time (below 1 means the component is faster), max_diff the
@@ -170,7 +172,15 @@ double SecondsFor(int steps, F&& step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_PsoftBodyStep(benchmark::State& state) {
+// The six per-slime settings of the component and the scalar version.
+struct Physics {
+  float force, springForce, damping, uniformScale, sigma;
+};
+constexpr Physics kDefaults{260, 2, 0.9f, 1, 1};
+// A catalog slime: none of the settings is a power of two.
+constexpr Physics kCatalogSlime{100, 14, 6.8f, 0.97f, 1.2f};
+
+void RunStep(benchmark::State& state, const Physics& physics) {
   PsoftBody* body = g_scene->NewSlime();
   if (!body->prepared()) {
     state.SkipWithError("the soft body did not start");
@@ -178,6 +188,11 @@ void BM_PsoftBodyStep(benchmark::State& state) {
   }
   const std::vector<Touch> touches = Touches(int(state.range(0)));
   ScalarBody scalar(*body->restMesh());
+  body->force = scalar.force = physics.force;
+  body->springForce = scalar.springForce = physics.springForce;
+  body->damping = scalar.damping = physics.damping;
+  body->uniformScale = scalar.uniformScale = physics.uniformScale;
+  body->sigma = scalar.sigma = physics.sigma;
 
   // Same input, same steps: the two must agree up to float rounding.
   for (int i = 0; i < 100; ++i) {
@@ -212,6 +227,9 @@ void BM_PsoftBodyStep(benchmark::State& state) {
   g_scene->Drop(body);
 }
 
+void BM_PsoftBodyStep(benchmark::State& state) { RunStep(state, kDefaults); }
+void BM_PsoftBodyStepCatalogSlime(benchmark::State& state) { RunStep(state, kCatalogSlime); }
+
 void BM_ScalarReferenceStep(benchmark::State& state) {
   const std::vector<Touch> touches = Touches(int(state.range(0)));
   ScalarBody scalar(*MakeGrid());
@@ -222,8 +240,48 @@ void BM_ScalarReferenceStep(benchmark::State& state) {
   }
 }
 
+// The parts of one step on their own, over the same grid: one drag pass for the first
+// touch of Touches(), the spring pass alone, and the plain normals of a dented mesh.
+void BM_DragPass(benchmark::State& state) {
+  std::shared_ptr<Mesh> mesh = MakeGrid();
+  std::vector<Vector3> v(mesh->vertices.size(), Vector3(0));
+  const Touch touch = Touches(1)[0];
+  const Vector3 dir = engine::Normalized(touch.offset);
+  for (auto _ : state) {
+    PsoftBody::AddDragVelocities(mesh->vertices.data(), v.data(), v.size(), touch.start, dir, 260, 1, 1, kDt);
+    benchmark::DoNotOptimize(v.data());
+    benchmark::ClobberMemory();
+    // Keep the velocities small and normal however long the run is.
+    if (v[kSide * 25 + 37].y < -1e6f) std::fill(v.begin(), v.end(), Vector3(0));
+  }
+}
+
+void BM_SpringPass(benchmark::State& state) {
+  std::shared_ptr<Mesh> mesh = MakeGrid();
+  std::vector<Vector3> x = mesh->vertices, v(x.size(), Vector3(0.01f, -0.02f, 0.03f));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        PsoftBody::SpringVertices(x.data(), mesh->vertices.data(), v.data(), x.size(), 2, 0.9f, 1, kDt));
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_PlainNormals(benchmark::State& state) {
+  std::shared_ptr<Mesh> mesh = MakeGrid();
+  for (size_t i = 0; i < mesh->vertices.size(); ++i) mesh->vertices[i].y = -0.01f * float(i % 7);
+  for (auto _ : state) {
+    mesh->RecalculateNormals();
+    benchmark::DoNotOptimize(mesh->normals.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 BENCHMARK(BM_PsoftBodyStep)->Arg(0)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScalarReferenceStep)->Arg(0)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PsoftBodyStepCatalogSlime)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpringPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainNormals)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 // local units unless stated otherwise.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,7 +86,9 @@ class PsoftBody : public engine::Component {
 
   // Adds drag velocity around `startPoint` (world space): straight down, plus along the
   // direction of `offset` (a world-space direction, only its direction counts), both by
-  // force * falloff * dt.
+  // force * falloff * dt. Further pairs of the same step over the same vertices skip the
+  // blocks of vertices out of reach; like the renderer and the collider, that relies on
+  // anyone else who writes the working mesh's vertices marking it changed.
   void AddDeformingForce(const engine::Vector3& startPoint, const engine::Vector3& offset);
   // Spring step: integrates the velocities, writes the vertices, bounds and plain
   // normals. Does not refresh the mesh collider.
@@ -145,6 +148,12 @@ class PsoftBody : public engine::Component {
   // Vector from the nearest point of segment (x1, y1)-(x2, y2) to (x, y).
   static engine::Vector2 PointToSegDist(float x, float y, float x1, float y1, float x2, float y2);
 
+  // The drag and spring passes pick 256-bit kernels where the CPU has AVX2 (and FMA) and
+  // 128-bit ones elsewhere; the spring gives the same floats either way, the falloff may
+  // differ in the last bit. true keeps them on the 128-bit ones, so tests can cover both
+  // on one machine. Main thread, not while a step runs.
+  static void UseBaselineKernelsForTesting(bool baseline);
+
   // Read-only views for tools and tests.
   bool prepared() const { return prepared_; }
   const std::vector<engine::Vector3>& velocities() const { return vertexVelocities; }
@@ -159,6 +168,12 @@ class PsoftBody : public engine::Component {
   void swapColliders();
   // The working mesh when prepared and its vertex count still matches the arrays.
   engine::Mesh* MeshForWrite() const;
+  // The drag pass over just the vertex blocks whose boxes reach the touch point; false
+  // (nothing done) when the boxes cannot bound the reach.
+  bool DragWithinBoxes(const engine::Vector3& local, const engine::Vector3& dir, float dt);
+  // Boxes of the vertex blocks of `vertices` (the working mesh's): rest box widened by the
+  // block's largest displacement from rest.
+  void BuildDragBoxes(const engine::Vector3* vertices);
 
   engine::Ref<engine::MeshFilter> mF;
   engine::Ref<engine::MeshCollider> mC;
@@ -169,4 +184,19 @@ class PsoftBody : public engine::Component {
   bool prepared_ = false;
   // Reused vertex buffer of the cold write paths.
   std::vector<engine::Vector3> scratch_;
+
+  // What the last drag ran on. A drag that finds the same mesh, version and vertex
+  // storage runs in the same physics step over the same positions; the spring step and
+  // every other write forget it.
+  const engine::Mesh* dragMesh_ = nullptr;
+  uint64_t dragVersion_ = 0;
+  const engine::Vector3* dragVertices_ = nullptr;
+  // Block boxes for those positions: seven runs of dragBoxStride_ floats (rest minimum
+  // x, y, z, rest maximum x, y, z, displacement), built at the second drag of a step.
+  bool dragBoxesFresh_ = false;
+  std::vector<float> dragBoxes_;
+  size_t dragBoxStride_ = 0;
+  const engine::Vector3* dragBoxRest_ = nullptr;
+  float dragRestScale_ = 0;  // largest rest coordinate of any block
+  float dragBoxScale_ = 0;   // that plus the largest displacement: the size the box test rounds at
 };

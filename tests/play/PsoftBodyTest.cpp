@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,29 @@ size_t CountLines(const engine::LogCapture& cap, engine::LogLevel level, const s
   for (const engine::LogLine& line : cap.Lines())
     if (line.level == level && line.text == text) ++n;
   return n;
+}
+
+size_t CountDifferent(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+  size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// Runs the passes on the 128-bit kernels (or the CPU's best) for the scope.
+struct KernelSet {
+  explicit KernelSet(bool baseline) { PsoftBody::UseBaselineKernelsForTesting(baseline); }
+  ~KernelSet() { PsoftBody::UseBaselineKernelsForTesting(false); }
+};
+
+// The grid dented and pushed around a little, as after some play.
+std::vector<Vector3> DentedGrid() {
+  std::vector<Vector3> x = MakeGrid()->vertices;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const float t = float(i);
+    x[i] += Vector3(0.04f * std::sin(0.37f * t), -0.3f * std::exp(-0.5f * engine::SqrMagnitude(x[i])),
+                    0.04f * std::cos(0.23f * t));
+  }
+  return x;
 }
 
 // Drives the body like a play controller: drag while touching, one spring step per physics step.
@@ -485,6 +509,168 @@ TEST_F(PsoftBodyTest, LerpTowardsOriginalSparesClickedVertices) {
   body->LerpTowardsOriginal(3);  // clamped to 1
   EXPECT_EQ(Working(body).vertices[kCentre + 1], grid_->vertices[kCentre + 1]);
   EXPECT_EQ(Working(body).vertices[kCentre], deformed[kCentre]);
+}
+
+// From the second touch pair of a physics step on, the drag skips blocks by their boxes;
+// the velocities must come out exactly as from separate full passes.
+TEST_F(PsoftBodyTest, SeveralTouchPairsInOneStepMatchSeparateDrags) {
+  struct Pair {
+    Vector3 start, offset;
+  };
+  const Pair pairs[] = {
+      {Vector3(0.4f, 0, -0.3f), Vector3(0.2f, 0, 0.1f)},
+      {Vector3(5, 0, 5), Vector3(0)},
+      {Vector3(-5.1f, 0, 0.6f), Vector3(0, 0, -1)},
+      {Vector3(6.5f, 0, -6.8f), Vector3(1, 0, 1)},
+      {Vector3(30, 0, 30), Vector3(1, 0, 0)},
+      {Vector3(0.4f, 0, -0.3f), Vector3(0.2f, 0, 0.1f)},
+  };
+  for (bool baseline : {false, true}) {
+    SCOPED_TRACE(baseline ? "128-bit" : "best");
+    KernelSet kernels(baseline);
+    PsoftBody* body = MakeSlime();
+    body->sigma = 0.9f;
+    body->uniformScale = 0.97f;
+    // Dented first, so the boxes have to hold vertices away from rest.
+    for (int i = 0; i < 20; ++i) {
+      body->AddDeformingForce(Vector3(1, 0, 1), Vector3(0.3f, 0, 0.1f));
+      body->UpdateVertexOnce();
+    }
+    for (int step = 0; step < 3; ++step) {
+      const std::vector<Vector3> x = Working(body).vertices;
+      std::vector<Vector3> want = body->velocities();
+      for (const Pair& p : pairs) {
+        body->AddDeformingForce(p.start, p.offset);
+        PsoftBody::AddDragVelocities(x.data(), want.data(), want.size(), p.start, engine::Normalized(p.offset),
+                                     body->force, body->uniformScale, body->sigma, kDt);
+        ASSERT_EQ(CountDifferent(body->velocities(), want), 0u) << step;
+      }
+      body->UpdateVertexOnce();
+    }
+    engine().world().Destroy(slime_);
+    engine().Frame(kDt);
+  }
+}
+
+// A write between two touch pairs moves vertices; the next pairs must drag the new
+// positions, whoever wrote them: a vertex moved from far away under the touch gets the
+// full push, one moved away from it no longer does.
+TEST_F(PsoftBodyTest, TouchPairsAfterAMeshWriteDragTheNewVertices) {
+  const Vector3 touch(-4, 0, -4);
+  const size_t far = 47 * kSide + 6;  // (-3.8, 0, 4.4) at rest, out of the touch's reach
+  struct Write {
+    const char* name;
+    bool underTouchBefore;  // the far vertex starts under the touch instead of at rest
+    void (*apply)(PsoftBody&, const Vector3&);
+  };
+  const Write writes[] = {
+      {"FinalizeNewMesh", false,
+       [](PsoftBody& b, const Vector3& at) {
+         std::vector<Vector3> moved = b.workingMesh()->vertices;
+         moved[far] = at;
+         b.FinalizeNewMesh(moved);
+       }},
+      {"another writer", false,
+       [](PsoftBody& b, const Vector3& at) {
+         b.workingMesh()->vertices[far] = at;
+         b.workingMesh()->MarkChanged();
+       }},
+      {"spring step", true, [](PsoftBody& b, const Vector3&) { b.UpdateVertexOnce(); }},
+      {"ResetMesh", true, [](PsoftBody& b, const Vector3&) { b.ResetMesh(); }},
+  };
+  for (int k = 0; k < 2 * int(std::size(writes)); ++k) {
+    const Write& w = writes[k / 2];
+    SCOPED_TRACE(testing::Message() << w.name << (k % 2 ? " 128-bit" : ""));
+    KernelSet kernels(k % 2 == 1);
+    PsoftBody* body = MakeSlime();
+    if (w.underTouchBefore) {
+      std::vector<Vector3> start = Working(body).vertices;
+      start[far] = touch + Vector3(0.1f, 0, 0);
+      body->FinalizeNewMesh(start);
+    }
+    body->AddDeformingForce(touch, Vector3(0));
+    body->AddDeformingForce(touch, Vector3(0));
+    w.apply(*body, touch);
+    for (int pair = 0; pair < 3; ++pair) {
+      const std::vector<Vector3> x = Working(body).vertices;
+      std::vector<Vector3> want = body->velocities();
+      body->AddDeformingForce(touch, Vector3(0));
+      PsoftBody::AddDragVelocities(x.data(), want.data(), want.size(), touch, Vector3(0), body->force,
+                                   body->uniformScale, body->sigma, kDt);
+      ASSERT_EQ(CountDifferent(body->velocities(), want), 0u) << pair;
+    }
+    engine().world().Destroy(slime_);
+    engine().Frame(kDt);
+  }
+}
+
+// The drag pass skips whole blocks of vertices out of reach; wherever the touch is, every
+// vertex must still get exactly the falloff, with both kernel sets.
+TEST(PsoftBodyDragPass, EveryVertexGetsTheFalloffWhereverTheTouchIs) {
+  struct Touch {
+    const char* name;
+    Vector3 point;
+    bool reaches;  // some vertex gets more than a trace
+  };
+  const Touch touches[] = {
+      {"centre", Vector3(0.3f, 0.1f, -0.2f), true}, {"corner", Vector3(5, 0.05f, 5), true},
+      {"edge", Vector3(-5.2f, 0, 1.1f), true},      {"beside the sheet", Vector3(6.1f, 0, -5.6f), true},
+      {"out of reach", Vector3(40, 0, 40), false},
+  };
+  struct Setting {
+    float sigma, uniformScale;
+  };
+  const Setting settings[] = {{1, 1}, {0.7f, 1.3f}, {1.2f, 0.97f}};
+  const std::vector<Vector3> x = DentedGrid();
+  const Vector3 dir = engine::Normalized(Vector3(1, 0, -2));
+  for (bool baseline : {false, true}) {
+    KernelSet kernels(baseline);
+    for (const Setting& set : settings) {
+      for (const Touch& touch : touches) {
+        SCOPED_TRACE(testing::Message() << touch.name << " sigma " << set.sigma << " scale " << set.uniformScale
+                                        << (baseline ? " 128-bit" : ""));
+        std::vector<Vector3> v(x.size(), Vector3(0));
+        PsoftBody::AddDragVelocities(x.data(), v.data(), v.size(), touch.point, dir, 260, set.uniformScale, set.sigma,
+                                     kDt);
+        int reached = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+          Vector3 d = (touch.point - x[i]) * set.uniformScale;
+          float s = 260 * PsoftBody::gaussian(d.x * d.x + d.y * d.y + d.z * d.z, set.sigma) * kDt;
+          Vector3 want = Vector3(0, -s, 0) + dir * s;
+          float tol = 3e-6f * s + 1e-30f;
+          ASSERT_NEAR(v[i].x, want.x, tol) << i;
+          ASSERT_NEAR(v[i].y, want.y, tol) << i;
+          ASSERT_NEAR(v[i].z, want.z, tol) << i;
+          if (s == 0) {
+            ASSERT_EQ(v[i], Vector3(0)) << i;
+          }
+          reached += s > 1e-6f;
+        }
+        EXPECT_EQ(reached > 0, touch.reaches);
+      }
+    }
+  }
+}
+
+TEST(PsoftBodySpringPass, BothKernelSetsGiveTheSameFloats) {
+  const std::vector<Vector3> rest = MakeGrid()->vertices;
+  for (size_t n : {rest.size(), size_t(13), size_t(0)}) {
+    SCOPED_TRACE(n);
+    std::vector<Vector3> x[2], v[2];
+    engine::Bounds bounds[2];
+    for (int k = 0; k < 2; ++k) {
+      KernelSet kernels(k == 1);
+      x[k] = DentedGrid();
+      v[k].assign(x[k].size(), Vector3(0));
+      for (size_t i = 0; i < v[k].size(); ++i) v[k][i] = Vector3(std::sin(float(i)), -1.5f, 0.25f * std::cos(float(i)));
+      for (int step = 0; step < 5; ++step)
+        bounds[k] = PsoftBody::SpringVertices(x[k].data(), rest.data(), v[k].data(), n, 13, 6.8f, 0.97f, kDt);
+    }
+    EXPECT_EQ(CountDifferent(x[0], x[1]), 0u);
+    EXPECT_EQ(CountDifferent(v[0], v[1]), 0u);
+    EXPECT_EQ(bounds[0].min(), bounds[1].min());
+    EXPECT_EQ(bounds[0].max(), bounds[1].max());
+  }
 }
 
 TEST(PsoftBodyGeometry, PointToSegDist) {
