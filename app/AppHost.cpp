@@ -17,6 +17,7 @@
 #include "play/PlayScene.h"
 #include "play/SlimeContainer.h"
 #include "play/StarContainer.h"
+#include "sandbox/SandboxServices.h"
 #include "shell/GameLauncher.h"
 #include "shell/HomePageController.h"
 #include "shell/WindowManagerV2.h"
@@ -68,6 +69,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
     }
   }
   RegisterAllProductComponents(host->engine_->registry());
+  SandboxServices::Install(*host->engine_);
   // Downloads, previews and the catalog fetch of the launch need both before the first frame.
   InstallContentHooks();
   InstallNetworking(*host->engine_);

@@ -106,6 +106,13 @@ json Settings::Defaults() {
       {"http.max_body_bytes", 67108864},
       {"http.connect_timeout_s", 10},
       {"http.request_timeout_s", 60},
+      // "auto" asks the system; a reachability name forces it.
+      {"network.reachability", "auto"},
+      // Stand-in for the platform's advertising identifier: empty derives one from the
+      // device; the answer comes after the delay; unavailable makes requests fail.
+      {"sandbox.advertising_id", ""},
+      {"sandbox.advertising_id_delay_s", 0.2},
+      {"sandbox.advertising_id_available", true},
   };
 }
 
