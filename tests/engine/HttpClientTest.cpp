@@ -47,6 +47,8 @@ class LocalServer {
     port_ = server_->bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop() before the accept loop runs is lost and the join would hang.
+    while (!server_->is_running()) std::this_thread::sleep_for(1ms);
   }
   void Stop() {
     Release();
