@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include <openssl/evp.h>
-
 #include "engine/core/Engine.h"
+#include "engine/crypto/Crypto.h"
 #include "engine/platform/DeviceFacts.h"
 #include "engine/util/Settings.h"
 
@@ -47,17 +46,13 @@ void SandboxAdvertisingId::InstallFor(engine::Engine& engine) {
 }
 
 std::string SandboxAdvertisingId::IdFromSeed(const std::string& seed) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(seed.data(), seed.size(), digest, &length, EVP_sha256(), nullptr);
-  digest[6] = (digest[6] & 0x0f) | 0x40;
-  digest[8] = (digest[8] & 0x3f) | 0x80;
-  static const char* hex = "0123456789abcdef";
+  std::string hex = engine::crypto::Sha256Hex(seed).substr(0, 32);
+  hex[12] = '4';
+  hex[16] = "89ab"[std::stoi(hex.substr(16, 1), nullptr, 16) & 3];
   std::string out;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
+  for (size_t i = 0; i < hex.size(); ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
+    out += hex[i];
   }
   return out;
 }

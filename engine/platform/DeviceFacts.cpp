@@ -7,7 +7,7 @@
 #include <ctime>
 #include <fstream>
 
-#include <openssl/evp.h>
+#include "engine/crypto/Crypto.h"
 
 namespace engine {
 namespace {
@@ -19,19 +19,6 @@ std::string FirstLine(const char* path, size_t maxBytes = 256) {
   if (line.size() > maxBytes) line.resize(maxBytes);
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
   return line;
-}
-
-std::string Sha256Hex(const std::string& data, size_t hexDigits) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length && out.size() < hexDigits; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
 }
 
 std::string CurrentLocale() {
@@ -65,7 +52,7 @@ DeviceFacts ReadDeviceFacts(const std::string& app) {
   DeviceFacts facts;
   std::string machineId = FirstLine("/etc/machine-id");
   if (machineId.empty()) machineId = FirstLine("/var/lib/dbus/machine-id");
-  if (!machineId.empty()) facts.deviceId = Sha256Hex(machineId + "/" + app, 32);
+  if (!machineId.empty()) facts.deviceId = crypto::Sha256Hex(machineId + "/" + app).substr(0, 32);
 
   std::string locale = CurrentLocale();
   facts.countryCode = CountryOfLocale(locale);
