@@ -1,0 +1,7 @@
+#include "state/CommonDataManager.h"
+
+#include "state/PlayPrefsSaver.h"
+
+CommonDataManager& CommonDataManager::Instance() { return engine::Singleton<CommonDataManager>::Instance(); }
+
+CommonDataManager::CommonDataManager() : mDataSaver(std::make_unique<PlayPrefsSaver>()) {}
