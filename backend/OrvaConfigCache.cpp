@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 
 namespace OrvaClient {
@@ -44,26 +45,29 @@ void OrvaConfigCache::RemoveConfigReLoadedObserver(ObserverId id) {
 }
 
 std::string OrvaConfigCache::setConfig(const std::string& json) {
+  auto fail = [](std::string error) {
+    engine::Log::Error(error);
+    return error;
+  };
+  const std::string size = std::to_string(json.size()) + " bytes";
   if (json.size() > kMaxConfigBytes) {
-    std::string error = "set_config: configuration of " + std::to_string(json.size()) + " bytes is too large";
-    engine::Log::Info("Did Set Config (" + std::to_string(json.size()) + " bytes)");
-    engine::Log::Error(error);
-    return error;
+    engine::Log::Info("Did Set Config (" + size + ")");
+    return fail("set_config: configuration of " + size + " is too large");
   }
-  engine::Log::Info("Did Set Config " + json);
-  nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-  if (parsed.is_discarded()) {
-    std::string error = "set_config: malformed JSON";
-    engine::Log::Error(error);
-    return error;
+  std::string why;
+  std::optional<nlohmann::json> parsed = engine::ParseJson(json, &why);
+  if (!parsed) {
+    engine::Log::Info("Did Set Config (" + size + " that are not JSON)");
+    return fail("set_config: malformed JSON (" + why + ")");
   }
+  nlohmann::json shown = *parsed;
+  if (OrvaRemoteConfig::RedactSecrets(shown))
+    engine::Log::Info("Did Set Config " + shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  else
+    engine::Log::Info("Did Set Config " + json);
   std::string detail;
-  auto next = OrvaRemoteConfig::FromJson(parsed, &detail);
-  if (!next) {
-    std::string error = "set_config: " + detail;
-    engine::Log::Error(error);
-    return error;
-  }
+  auto next = OrvaRemoteConfig::FromJson(*parsed, &detail);
+  if (!next) return fail("set_config: " + detail);
   ReloadConfig(std::move(next));
   return "complete";
 }

@@ -24,7 +24,7 @@ class OrvaConfigCache {
   // Name of the message whose handler is setConfig.
   static constexpr const char* kSetConfigMessage = "set_config";
   // setConfig refuses texts above this size.
-  static constexpr size_t kMaxConfigBytes = size_t(4) << 20;
+  static constexpr size_t kMaxConfigBytes = OrvaRemoteConfig::kMaxJsonBytes;
 
   // The process-wide cache, created on first use.
   static OrvaConfigCache& Instance();
@@ -42,10 +42,11 @@ class OrvaConfigCache {
   // by that reload.
   void RemoveConfigReLoadedObserver(ObserverId id);
 
-  // The "set_config" handler: logs "Did Set Config <json>", reads the JSON (absent
-  // fields keep their defaults) and reloads with it; returns "complete". Malformed
-  // JSON or a value of the wrong kind is logged as an error, the current
-  // configuration stays, and the error text is returned instead of "complete".
+  // The "set_config" handler (see OrvaMessageCenter): logs "Did Set Config <json>",
+  // reads the JSON (absent fields keep their defaults) and reloads with it; returns
+  // "complete". Credential values are shown as "***" in the log line. Malformed JSON,
+  // JSON nested too deeply or a value of the wrong kind is logged as an error, the
+  // current configuration stays, and the error text is returned instead of "complete".
   std::string setConfig(const std::string& json);
 
  private:

@@ -76,3 +76,24 @@ void OrvaJsonReader::String(const char* key, std::string& out) {
 }
 
 }  // namespace OrvaClient
+
+namespace OrvaClient {
+
+void OrvaJsonReader::StringList(const char* key, std::vector<std::string>& out) {
+  const nlohmann::json* v = Lookup(key);
+  if (!v) return;
+  if (v->is_null()) {
+    out.clear();
+    return;
+  }
+  if (!v->is_array()) return WrongKind(key, "a list of strings");
+  std::vector<std::string> items;
+  items.reserve(v->size());
+  for (const nlohmann::json& item : *v) {
+    if (!item.is_string()) return WrongKind(key, "a list of strings");
+    items.push_back(item.get<std::string>());
+  }
+  out = std::move(items);
+}
+
+}  // namespace OrvaClient

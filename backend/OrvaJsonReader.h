@@ -4,10 +4,10 @@
 // kind records an error (the first one wins) naming the section and the key.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace OrvaClient {
 
@@ -25,12 +25,18 @@ class OrvaJsonReader {
   void Double(const char* key, double& out);
   // A JSON string; null reads as the empty string.
   void String(const char* key, std::string& out);
+  // A JSON array of strings; null reads as the empty list.
+  void StringList(const char* key, std::vector<std::string>& out);
+  // True when the object has `key`, also when its value is null.
+  bool Present(const char* key) const { return Lookup(key) != nullptr; }
   // The value of `key` when it is present and not null, else nullptr (kept default).
   const nlohmann::json* Find(const char* key) const;
   // Records `text` (prefixed with the section) unless an error was already recorded.
   void Fail(const std::string& text);
   // Records the error of a nested section, already prefixed with its own name.
   void Adopt(const std::string& nestedError);
+  // Records "\"key\" must be <expected>".
+  void WrongKind(const char* key, const char* expected);
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
@@ -38,7 +44,6 @@ class OrvaJsonReader {
 
  private:
   const nlohmann::json* Lookup(const char* key) const;
-  void WrongKind(const char* key, const char* expected);
 
   const nlohmann::json& object_;
   std::string section_;

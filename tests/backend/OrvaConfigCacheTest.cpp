@@ -1,13 +1,12 @@
-#include "backend/OrvaConfigCache.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
+#include "backend/OrvaConfigCache.h"
 #include "backend/OrvaRemoteConfig.h"
 #include "engine/core/Singleton.h"
 #include "engine/util/Log.h"
@@ -64,8 +63,6 @@ TEST_F(OrvaConfigCacheTest, DefaultsBeforeAnyReload) {
   EXPECT_EQ(config->misc_config.save_life_times, 2);
   EXPECT_EQ(config->misc_config.event_open_level, 0);
   EXPECT_EQ(config->misc_config.feedback_email, "");
-  EXPECT_EQ(config->video_config, json::object());
-  EXPECT_EQ(config->bonus_config, json::object());
 }
 
 TEST_F(OrvaConfigCacheTest, ReplyWithOneSwitchKeepsTheOtherDefaults) {
@@ -148,23 +145,21 @@ TEST_F(OrvaConfigCacheTest, BadRepliesKeepTheCurrentConfiguration) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST_F(OrvaConfigCacheTest, FromJsonReadsSectionsAndKeepsRawOnes) {
-  const json sdk = {{"sdk_config", {{"unity", {{"app_id", "u1"}, {"id_max_failure_count", 3}}}}},
-                    {"placement_config", {{"global", {"p1", "p2"}}}}};
+TEST_F(OrvaConfigCacheTest, FromJsonReadsSwitchesAndNullBlocks) {
   std::string error;
   auto config = OrvaRemoteConfig::FromJson(
-      {{"video_config", sdk},
-       {"switchers_config",
-        {{"special_home", {{"enable", true}}}, {"bgm", json::object()}, {"rank", nullptr},
-         {"Interstitial_StartPlay_Radio_v1", 1}, {"Interstitial_EndPlay_Radio_v1", 0.25}}},
+      {{"switchers_config",
+        {{"special_home", {{"enable", true}}},
+         {"bgm", json::object()},
+         {"rank", nullptr},
+         {"Interstitial_StartPlay_Radio_v1", 1},
+         {"Interstitial_EndPlay_Radio_v1", 0.25}}},
        {"misc_config",
         {{"event_open_level", 4}, {"free_stars", 9}, {"ad_sdk_event_percentage", 30}, {"feedback_email", nullptr}}},
        {"bonus_config", nullptr},
        {"future_section", {{"x", 1}}}},
       &error);
   ASSERT_TRUE(config) << error;
-  EXPECT_EQ(config->video_config, sdk);
-  EXPECT_EQ(config->bonus_config, json::object());
   const OrvaSwitcherConfig& s = *config->switchers_config;
   ASSERT_TRUE(s.special_home);
   EXPECT_TRUE(s.special_home->enable);
@@ -179,10 +174,12 @@ TEST_F(OrvaConfigCacheTest, FromJsonReadsSectionsAndKeepsRawOnes) {
   EXPECT_EQ(config->misc_config.ad_sdk_event_percentage, 30);
   EXPECT_EQ(config->misc_config.save_life_times, 2);
   EXPECT_EQ(config->misc_config.feedback_email, "");
+  EXPECT_FALSE(config->bonus_config.like_bonus);
 
   auto noBlock = OrvaRemoteConfig::FromJson({{"switchers_config", nullptr}}, &error);
   ASSERT_TRUE(noBlock) << error;
   EXPECT_FALSE(noBlock->switchers_config);
+  EXPECT_TRUE(noBlock->ToJson()["switchers_config"].is_null());
   auto empty = OrvaRemoteConfig::FromJson(json::object(), &error);
   ASSERT_TRUE(empty && empty->switchers_config);
   ExpectDefaultSwitches(*empty->switchers_config);
