@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/Physics.h"
+#include "engine/prefs/FilePrefs.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/EngineComponents.h"
@@ -32,6 +33,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   registry_ = std::make_unique<ComponentRegistry>();
   RegisterEngineComponents(*registry_);
   prefs_ = std::make_unique<PlayerPrefs>(options_.persistentDataPath / options_.prefsFileName);
+  filePrefs_ = std::make_unique<FilePrefs>(options_.persistentDataPath);
   physics_ = std::make_unique<Physics>();
   world_ = std::make_unique<World>();
 }
@@ -49,6 +51,7 @@ Engine::~Engine() {
   services_.clear();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   prefs_.reset();
+  filePrefs_.reset();
   g_current = nullptr;
 }
 
@@ -60,6 +63,7 @@ Engine& Engine::Get() {
 Engine* Engine::TryGet() { return g_current; }
 
 PlayerPrefs& PlayerPrefs::Current() { return Engine::Get().prefs(); }
+FilePrefs& FilePrefs::Current() { return Engine::Get().filePrefs(); }
 
 void Engine::SetScreenSize(int width, int height) {
   options_.screenWidth = width;

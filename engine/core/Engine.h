@@ -1,6 +1,6 @@
 #pragma once
-// The engine instance: owns the world, clock, input, resources, physics, preference
-// store and task scheduler, and runs the frame. One engine exists at a time; static
+// The engine instance: owns the world, clock, input, resources, physics, both preference
+// stores and task scheduler, and runs the frame. One engine exists at a time; static
 // facades (Time, Input, Resources::Current, ...) reach it through Engine::Get().
 //
 // Frame (Engine::Frame), in this order:
@@ -34,6 +34,7 @@ namespace engine {
 class Resources;
 class Physics;
 class PlayerPrefs;
+class FilePrefs;
 class ComponentRegistry;
 class Settings;
 
@@ -63,6 +64,9 @@ class Engine {
   Resources& resources() { return *resources_; }
   Physics& physics() { return *physics_; }
   PlayerPrefs& prefs() { return *prefs_; }
+  // The file-backed store of "PlayerPrefs.txt" in the data folder; written only when
+  // flushed (see FilePrefs), never by the engine itself.
+  FilePrefs& filePrefs() { return *filePrefs_; }
   ComponentRegistry& registry() { return *registry_; }
   Settings& settings() { return *settings_; }
   const std::filesystem::path& persistentDataPath() const { return options_.persistentDataPath; }
@@ -124,6 +128,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<ComponentRegistry> registry_;
   std::unique_ptr<PlayerPrefs> prefs_;
+  std::unique_ptr<FilePrefs> filePrefs_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<World> world_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
