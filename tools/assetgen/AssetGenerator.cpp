@@ -2,6 +2,7 @@
 
 #include "engine/util/Log.h"
 #include "engine/util/Png.h"
+#include "tools/assetgen/GoodsCatalog.h"
 #include "tools/assetgen/InnerObjectMeshes.h"
 #include "tools/assetgen/MiniGameArt.h"
 #include "tools/assetgen/SlimeCatalog.h"
@@ -32,5 +33,6 @@ bool AssetGenerator::Generate(OutputSet& out) {
   if (!SoundSynth::AddAll(out)) return false;
   if (!UiArt::AddAll(out)) return false;
   if (!MiniGameArt::Generate(out)) return false;
+  GoodsCatalog::Generate(out);
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Makes every built-in content file: the slime mesh, the built-in catalog, one
-// material and one body texture per built-in slime and per mixture slime.
+// material and one body texture per built-in slime and per mixture slime, the sounds,
+// the interface art and the goods catalogue.
 
 #include <string>
 
