@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/ContentHooks.h"
+#include "app/PrefsDump.h"
 #include "app/RegisterComponents.h"
 #include "app/ServerSettings.h"
 #include "engine/core/GameObject.h"
@@ -73,6 +74,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
   // Downloads, previews and the catalog fetch of the launch need both before the first frame.
   InstallContentHooks();
   InstallNetworking(*host->engine_);
+  PrefsDump::Install(*host->engine_);
   host->engine_->LoadSceneNow("Main");
   return host;
 }

@@ -266,6 +266,7 @@ int RunWindow(const AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool focused = true;
+  bool paused = false;
   int screenSaverOff = -1;
   while (!platform.quitRequested() && !e.quitRequested()) {
     auto now = Clock::now();
@@ -284,6 +285,11 @@ int RunWindow(const AppOptions& options) {
     if (platform.focused() != focused) {
       focused = platform.focused();
       e.SetFocused(focused);
+    }
+    // Minimised is the desktop's "sent to the background": components hear a pause.
+    if (platform.minimized() != paused) {
+      paused = platform.minimized();
+      e.SetPaused(paused);
     }
     if (!focused && !settings.GetBool("app.run_in_background", false)) {
       // Stopped while in the background: no frames, and the clock skips the gap.

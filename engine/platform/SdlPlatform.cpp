@@ -107,6 +107,7 @@ bool SdlPlatform::Open(const PlatformOptions& options, std::string& error) {
   samples_ = SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0 ? got : 0;
   quitRequested_ = false;
   focused_ = true;
+  minimized_ = false;
   // Text input (and an on-screen keyboard) only while a text field asks for it.
   SDL_StopTextInput();
   RefreshSizes();
@@ -165,6 +166,8 @@ int SdlPlatform::SmallestFreeId() const {
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: quitRequested_ = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: minimized_ = true; break;
+    case SDL_APP_DIDENTERFOREGROUND: minimized_ = false; break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
@@ -176,6 +179,11 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
           break;
         }
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           focused_ = false;
           // The button-up may go to another window: let go here.

@@ -83,6 +83,8 @@ class SdlPlatform {
   // The drawable size changed during the last pump.
   bool resized() const { return resized_; }
   bool focused() const { return focused_; }
+  // The window is minimised or hidden, or the app was sent to the background.
+  bool minimized() const { return minimized_; }
 
  private:
   struct Finger {
@@ -109,6 +111,7 @@ class SdlPlatform {
   bool quitRequested_ = false;
   bool resized_ = false;
   bool focused_ = true;
+  bool minimized_ = false;
   std::vector<KeyPress> keys_;
 
   Vector2 mouseWindow_{0};                          // window points from the top-left

@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,48 @@ TEST(SdlPlatformOpenTest, ReportsTheContextAndClosesCleanly) {
   // Opens again after closing.
   ASSERT_TRUE(enginetest::OpenOffscreenWindow(platform, 64, 64, error)) << error;
   EXPECT_EQ(platform.drawableWidth(), 64);
+}
+
+TEST_F(SdlPlatformTest, FocusAndMinimisedFollowTheWindowAndAppEvents) {
+  auto window = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(platform_.window());
+    e.window.event = event;
+    Push(e);
+  };
+  auto app = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    Push(e);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> send;
+    bool focused, minimized;
+  };
+  const std::vector<Step> steps = {
+      {"focus lost", [&] { window(SDL_WINDOWEVENT_FOCUS_LOST); }, false, false},
+      {"minimised", [&] { window(SDL_WINDOWEVENT_MINIMIZED); }, false, true},
+      {"restored", [&] { window(SDL_WINDOWEVENT_RESTORED); }, false, false},
+      {"focus gained", [&] { window(SDL_WINDOWEVENT_FOCUS_GAINED); }, true, false},
+      {"hidden", [&] { window(SDL_WINDOWEVENT_HIDDEN); }, true, true},
+      {"shown", [&] { window(SDL_WINDOWEVENT_SHOWN); }, true, false},
+      {"app to the background", [&] { app(SDL_APP_WILLENTERBACKGROUND); }, true, true},
+      {"app back", [&] { app(SDL_APP_DIDENTERFOREGROUND); }, true, false},
+      {"minimised and maximised in one pump",
+       [&] {
+         window(SDL_WINDOWEVENT_MINIMIZED);
+         window(SDL_WINDOWEVENT_MAXIMIZED);
+       },
+       true, false},
+  };
+  for (const Step& s : steps) {
+    s.send();
+    Pump();
+    EXPECT_EQ(platform_.focused(), s.focused) << s.what;
+    EXPECT_EQ(platform_.minimized(), s.minimized) << s.what;
+  }
 }
 
 }  // namespace
