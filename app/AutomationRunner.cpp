@@ -356,7 +356,8 @@ ordered_json AutomationRunner::Dump() const {
 }
 
 bool AutomationRunner::WriteDump(const std::filesystem::path& file, std::string& error) const {
-  std::string text = Dump().dump(1) + "\n";
+  // Stored strings may hold any bytes; the dump must still be written.
+  std::string text = Dump().dump(1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
   if (!engine::WriteFileAtomic(file, text, &error)) {
     error = "cannot write dump " + file.string() + ": " + error;
     return false;

@@ -135,3 +135,20 @@ TEST_F(AutomationTest, ScreenSizeMovesTheCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored text that is not UTF-8 (the store keeps any bytes) must not stop the dump.
+TEST_F(AutomationTest, StoredBytesThatAreNotUtf8StillGiveADump) {
+  fs::create_directories(dir.path() / "data");
+  json prefs = {{"CurrentMetaId", {{"t", "string"}, {"x", "ff61"}}}};
+  std::ofstream(dir.path() / "data" / "prefs.json") << prefs.dump();
+  fs::path script = Write("s.json", json::array({json{{"wait", 0.1}}}));
+  fs::path dump = dir.path() / "dump.json";
+  Result r = RunApp(Common() + " --script " + script.string() + " --dump " + dump.string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  json d = ReadJson(dump);
+  EXPECT_EQ(d["prefs"]["CurrentMetaId"], "\xEF\xBF\xBD" "a");
+}
+
+}  // namespace
