@@ -1,7 +1,9 @@
 #pragma once
 // App setup at start-up: runs once per process, before the first backend request.
-// This build's setup only records that it ran; the SDK family joins it step by step.
-// Main thread only.
+// Analytics: when the setting "umeng.enabled" is true, configures the Umeng logger with
+// the setting "umeng.app_key" and the stored A/B group ("Umeng_first_launch_time1",
+// empty until the backend client stores one) as channel, and registers it with the
+// event facade, so that it comes before the loggers the launcher adds. Main thread only.
 
 class GameSetup {
  public:

@@ -1,21 +1,20 @@
 #include "shell/GameLauncher.h"
 
-#include <algorithm>
-#include <deque>
-#include <map>
-
+#include "analytics/AppsFlyerEventLogger.h"
 #include "analytics/EventLogger.h"
+#include "analytics/FabricEventLogger.h"
+#include "analytics/FacebookEventLogger.h"
 #include "backend/GameSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
-#include "engine/video/VideoPlayer.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/util/Log.h"
 #include "engine/util/Settings.h"
+#include "engine/video/VideoPlayer.h"
 #include "shell/LanchGame.h"
 #include "shell/LoadingViewController.h"
 #include "shell/MediaPlayController.h"
@@ -24,37 +23,26 @@
 
 namespace {
 
-constexpr size_t kMaxRecorded = 1000;
-
-std::map<std::string, std::deque<std::string>>& Recorded() {
-  static std::map<std::string, std::deque<std::string>> recorded;
-  return recorded;
-}
-
 void ShowNormal(const char* viewName) {
   WindowManagerV2::ShowView(viewName, WindowManagerV2::NormalWindowDistance, true, true, true, 0);
 }
 
-}  // namespace
-
-void GameLauncher::AddAnalyticsBackends(std::initializer_list<const char*> names) {
-  EventLogger& logger = EventLogger::Instance();
-  for (const char* name : names) {
-    std::vector<std::string> present = logger.LoggerNames();
-    if (std::find(present.begin(), present.end(), name) != present.end()) continue;
-    std::string backend = name;
-    logger.AddEventLogger(backend, [backend](const EventLogger::LoggedEvent& event) {
-      std::deque<std::string>& list = Recorded()[backend];
-      if (list.size() >= kMaxRecorded) list.pop_front();
-      list.push_back(event.name);
-    });
-  }
+template <class T>
+void AddOnce(EventLogger& facade) {
+  if (!facade.HasEventLogger<T>()) facade.AddEventLogger<T>();
 }
 
-std::vector<std::string> GameLauncher::BackendEvents(const std::string& backend) {
-  auto it = Recorded().find(backend);
-  if (it == Recorded().end()) return {};
-  return {it->second.begin(), it->second.end()};
+}  // namespace
+
+void GameLauncher::AddAnalyticsBackends(std::initializer_list<AnalyticsBackend> backends) {
+  EventLogger& facade = EventLogger::Instance();
+  for (AnalyticsBackend backend : backends) {
+    switch (backend) {
+      case AnalyticsBackend::Fabric: AddOnce<FabricEventLogger>(facade); break;
+      case AnalyticsBackend::AppsFlyer: AddOnce<AppsFlyerEventLogger>(facade); break;
+      case AnalyticsBackend::Facebook: AddOnce<FacebookEventLogger>(facade); break;
+    }
+  }
 }
 
 GameLauncher* GameLauncher::Current() {
@@ -87,18 +75,15 @@ void GameLauncher::Start() {
   // Tweens ease linearly unless a tween asks otherwise.
   engine::TweenManager::Get();
   GameSetup::StartSetup();
-  AddAnalyticsBackends({"Fabric", "AppsFlyer", "Facebook"});
+  AddAnalyticsBackends({AnalyticsBackend::Fabric, AnalyticsBackend::AppsFlyer, AnalyticsBackend::Facebook});
   WindowManagerV2::SetDesignResolution({kDesignWidth, kDesignHeight});
   switch (startMode_) {
     case StartMode::Launch:
       ShowNormal("MediaPlayView");
       ShowNormal("LoadingView");
       break;
-    case StartMode::Home:
-      ShowNormal("MainUI");
-      break;
-    case StartMode::SetupOnly:
-      break;
+    case StartMode::Home: ShowNormal("MainUI"); break;
+    case StartMode::SetupOnly: break;
   }
 }
 

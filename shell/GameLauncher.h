@@ -17,8 +17,6 @@
 // sure the home page "MainUI" is shown and removes itself. Main thread only.
 
 #include <initializer_list>
-#include <string>
-#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -47,12 +45,11 @@ class GameLauncher : public engine::Component {
   // The first launcher of the loaded world that survives scene changes, or null.
   static GameLauncher* Current();
 
-  // Adds the analytics back-ends by name in this order; a name already registered with
-  // the event facade is not added again. Known names: "Fabric", "AppsFlyer",
-  // "Facebook". Until their SDKs are in the app each is a small recording logger.
-  static void AddAnalyticsBackends(std::initializer_list<const char*> names);
-  // Events a back-end received in this process, oldest first (the last 1000).
-  static std::vector<std::string> BackendEvents(const std::string& backend);
+  enum class AnalyticsBackend { Fabric, AppsFlyer, Facebook };
+  // Registers the service loggers of these analytics back-ends with the event facade
+  // (EventLogger), in this order; a back-end whose logger is registered already is not
+  // added again (a launch scene followed by "Main" registers once).
+  static void AddAnalyticsBackends(std::initializer_list<AnalyticsBackend> backends);
 
   void Awake() override;
   void Start() override;

@@ -30,7 +30,8 @@ void LanchGame::Start() {
   if (movie) movie->enterTime = enterTime;
   FitBackground();
   GameSetup::StartSetup();
-  GameLauncher::AddAnalyticsBackends({"AppsFlyer", "Fabric", "Facebook"});
+  GameLauncher::AddAnalyticsBackends({GameLauncher::AnalyticsBackend::AppsFlyer, GameLauncher::AnalyticsBackend::Fabric,
+                                      GameLauncher::AnalyticsBackend::Facebook});
   if (!movie) {
     engine::Log::Error("LanchGame: the launch scene has no MoviePlayer");
     return;

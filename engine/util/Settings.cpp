@@ -95,6 +95,8 @@ Settings::Settings() : values_(Defaults()) {}
 json Settings::Defaults() {
   return json{
       {"app.name", "slimetoy"},
+      {"app.version", "1.0.0"},
+      {"device.model", "desktop"},
       {"catalog.url", "http://127.0.0.1:8765/content/resource_v2.json"},
       {"content.base_url", "http://127.0.0.1:8765/content/"},
       {"backend.base_url", "http://127.0.0.1:8765/api/"},
@@ -113,6 +115,9 @@ json Settings::Defaults() {
       {"sandbox.advertising_id", ""},
       {"sandbox.advertising_id_delay_s", 0.2},
       {"sandbox.advertising_id_available", true},
+      // Umeng analytics: off unless turned on with its app key.
+      {"umeng.enabled", false},
+      {"umeng.app_key", ""},
   };
 }
 

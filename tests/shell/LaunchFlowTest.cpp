@@ -10,6 +10,7 @@
 
 #include "analytics/EventLogger.h"
 #include "analytics/MonetizationAppsFlyerManager.h"
+#include "analytics/UmengEventLogger.h"
 #include "backend/GameSetup.h"
 #include "backend/OrvaAppLaunchControl.h"
 #include "engine/core/Engine.h"
@@ -32,6 +33,7 @@
 #include "shell/MoviePlayer.h"
 #include "shell/WindowManagerV2.h"
 #include "tests/common/EngineTest.h"
+#include "tests/common/RecordingAnalytics.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ void ResetProcessState() {
   OrvaAppLaunchControl::ResetForTesting();
   MonetizationAppsFlyerManager::ResetForTesting();
   engine::Singleton<EventLogger>::ResetForTesting();
+  UmengEventLogger::ResetForTesting();
 }
 
 class LaunchFlowTest : public testing_support::EngineTest {
@@ -130,7 +133,8 @@ TEST_F(LaunchFlowTest, AppStartSetsUpOnceAndShowsTheLoadingViewOverTheVideoView)
   EXPECT_EQ(Stack(), (std::vector<std::string>{"MediaPlayView", "LoadingView"}));
   EXPECT_TRUE(GameSetup::hasSetup());
   EXPECT_EQ(GameSetup::setupRuns(), 1);
-  EXPECT_EQ(EventLogger::Instance().LoggerNames(), (std::vector<std::string>{"Fabric", "AppsFlyer", "Facebook"}));
+  EXPECT_EQ(EventLogger::Instance().LoggerNames(),
+            (std::vector<std::string>{"FabricEventLogger", "AppsFlyerEventLogger", "FacebookEventLogger"}));
   EXPECT_EQ(WindowManagerV2::GetDesignResolution(), engine::Vector2(750, 1334));
   EXPECT_EQ(engine().settings().GetInt("app.target_frame_rate"), 60);
   EXPECT_TRUE(engine().settings().GetBool("app.run_in_background"));
@@ -148,10 +152,24 @@ TEST_F(LaunchFlowTest, AppStartSetsUpOnceAndShowsTheLoadingViewOverTheVideoView)
   ASSERT_TRUE(media && media->mediaplayer);
   EXPECT_FALSE(media->videoStarted());
   EXPECT_FALSE(media->mediaplayer->isPlaying());
-  // The analytics back-ends receive the events.
+  // The analytics back-ends receive the events, in that order.
+  auto services = testing_support::RecordingAnalytics::Install(engine());
   EventLogger::Instance().LogEvent("probe");
-  for (const char* backend : {"Fabric", "AppsFlyer", "Facebook"})
-    EXPECT_EQ(GameLauncher::BackendEvents(backend).back(), "probe") << backend;
+  EXPECT_EQ(services->Trace(), (std::vector<std::string>{"Fabric:probe", "AppsFlyer:probe", "Facebook:probe"}));
+}
+
+TEST_F(LaunchFlowTest, UmengIsRegisteredFirstOnlyWhenConfigured) {
+  auto services = testing_support::RecordingAnalytics::Install(engine());
+  engine().settings().Set("umeng.enabled", true);
+  engine().settings().Set("umeng.app_key", "umeng-app");
+  engine().prefs().SetString("Umeng_first_launch_time1", "group_3");
+  Frame();
+  EXPECT_EQ(EventLogger::Instance().LoggerNames(),
+            (std::vector<std::string>{"UmengEventLogger", "FabricEventLogger", "AppsFlyerEventLogger",
+                                      "FacebookEventLogger"}));
+  ASSERT_FALSE(services->Of("Umeng").empty());
+  EXPECT_EQ(services->Of("Umeng")[0].parameters,
+            (nlohmann::json{{"appKey", "umeng-app"}, {"channelId", "group_3"}, {"logEnabled", false}}));
 }
 
 struct WaitCase {
@@ -293,11 +311,11 @@ TEST_F(LaunchFlowTest, LaunchPictureFitsTheScreenAspect) {
     float aspect;
     engine::Vector2 size;
   } cases[] = {
-      {750.0f / 1334.0f, {750, 1334}},      // the design's own aspect
-      {0.75f, {750, 1334}},                 // wider: the width fits, top and bottom are cut
-      {1.0f, {750, 1334}},                  // square
-      {0.5f, {843.3283f, 1500}},            // narrower: the height fits (750 / 0.5)
-      {9.0f / 19.5f, {913.6057f, 1625}},    // a tall phone
+      {750.0f / 1334.0f, {750, 1334}},    // the design's own aspect
+      {0.75f, {750, 1334}},               // wider: the width fits, top and bottom are cut
+      {1.0f, {750, 1334}},                // square
+      {0.5f, {843.3283f, 1500}},          // narrower: the height fits (750 / 0.5)
+      {9.0f / 19.5f, {913.6057f, 1625}},  // a tall phone
   };
   for (const Case& c : cases) {
     engine::Vector2 size = LoadingViewController::FitSize(design, c.aspect);
@@ -426,7 +444,8 @@ TEST_F(SceneLaunchTest, PlaysTheVideoWaitsFadesAndLoadsTheMainScene) {
   ASSERT_EQ(MoviePlayer::Instance(), movie.get());
   EXPECT_EQ(movie->enterTime, launch->enterTime);
   EXPECT_TRUE(GameSetup::hasSetup());
-  EXPECT_EQ(EventLogger::Instance().LoggerNames(), (std::vector<std::string>{"AppsFlyer", "Fabric", "Facebook"}));
+  EXPECT_EQ(EventLogger::Instance().LoggerNames(),
+            (std::vector<std::string>{"AppsFlyerEventLogger", "FabricEventLogger", "FacebookEventLogger"}));
   // The picture covers the canvas with its own aspect.
   auto* rt = engine::RectTransform::Of(picture.get());
   EXPECT_NEAR(rt->sizeDelta.x / rt->sizeDelta.y, 750.0f / 1334.0f, 1e-3f);
