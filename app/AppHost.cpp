@@ -6,6 +6,7 @@
 #include "app/PrefsDump.h"
 #include "app/RegisterComponents.h"
 #include "app/ServerSettings.h"
+#include "app/SdkHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Instantiate.h"
@@ -71,6 +72,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
   }
   RegisterAllProductComponents(host->engine_->registry());
   SandboxServices::Install(*host->engine_);
+  InstallSdkHooks();
   // Downloads, previews and the catalog fetch of the launch need both before the first frame.
   InstallContentHooks();
   InstallNetworking(*host->engine_);

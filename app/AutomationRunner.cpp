@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "analytics/EventLogger.h"
+#include "backend/OrvaMessageCenter.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Mesh.h"
 #include "engine/resources/Texture2D.h"
@@ -134,6 +135,11 @@ bool AutomationRunner::SetScript(const json& steps, std::string& error) {
     } else if (key == "dump" || key == "screenshot") {
       if (!v.is_string() || v.get<std::string>().empty()) {
         error = where + "\"" + key + "\" wants a file name";
+        return false;
+      }
+    } else if (key == "message") {
+      if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || !v.contains("text")) {
+        error = where + "\"message\" wants {\"name\": message name, \"text\": text or JSON}";
         return false;
       }
     } else {
@@ -267,6 +273,16 @@ bool AutomationRunner::Run(std::string& error) {
       if (!Tap(v.get<std::string>(), error)) return false;
     } else if (key == "dump") {
       if (!WriteDump(v.get<std::string>(), error)) return false;
+    } else if (key == "message") {
+      const json& text = v["text"];
+      const std::string name = v["name"].get<std::string>();
+      std::optional<std::string> answer =
+          OrvaClient::OrvaMessageCenter::Send(name, text.is_string() ? text.get<std::string>() : text.dump());
+      if (!answer) {
+        error = "message: nothing handles \"" + name + "\"";
+        return false;
+      }
+      engine::Log::Info("message " + name + ": " + *answer);
     } else if (key == "screenshot") {
       if (!screenshot) {
         error = "screenshots need a rendering run (--offscreen)";

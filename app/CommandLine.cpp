@@ -43,7 +43,9 @@ std::string UsageText() {
          "  {\"frames\":3}        that many frames\n"
          "  {\"dump\":\"file.json\"} write the state now (views: the view stacks of the\n"
          "        window manager; tree: every active object with its screen rectangle)\n"
-         "  {\"screenshot\":\"file.png\"} write the last rendered frame (--offscreen)\n";
+         "  {\"screenshot\":\"file.png\"} write the last rendered frame (--offscreen)\n"
+         "  {\"message\":{\"name\":\"set_config\",\"text\":{...}}}  hand a message to the SDK\n"
+         "        family by name (set_config: a new remote configuration)\n";
 }
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {

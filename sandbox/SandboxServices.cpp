@@ -5,11 +5,13 @@
 #include "engine/util/Log.h"
 #include "engine/util/Settings.h"
 #include "sandbox/SandboxAdvertisingId.h"
+#include "sandbox/SandboxAnalytics.h"
 #include "sandbox/SandboxDeviceInfoBridge.h"
 
 void SandboxServices::Install(engine::Engine& engine) {
   SandboxDeviceInfoBridge::RegisterClasses();
   SandboxAdvertisingId::InstallFor(engine);
+  SandboxAnalytics::Install(engine);
 
   std::string reachability = engine.settings().GetString("network.reachability", "auto");
   if (reachability == "auto") {

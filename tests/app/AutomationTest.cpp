@@ -104,6 +104,7 @@ TEST_F(AutomationTest, BadInputIsRefusedWithAClearMessage) {
       {"[{\"touch\":[{\"id\":0,\"phase\":\"tap\",\"x\":1,\"y\":1}]}]", "phase"},
       {"{\"wait\":1}", "array"},
       {"[{\"jump\":1}]", "unknown step"},
+      {"[{\"message\":{\"name\":\"set_config\"}}]", "\"message\" wants"},
       {"[{\"wait\":1", "not valid JSON"},
   };
   for (auto& c : cases) {
