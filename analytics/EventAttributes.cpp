@@ -1,11 +1,10 @@
 #include "analytics/EventAttributes.h"
 
-#include <sys/utsname.h>
-
 #include <charconv>
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/DeviceFacts.h"
 #include "engine/util/Settings.h"
 
 namespace {
@@ -18,11 +17,7 @@ bool AllDigits(std::string_view s) {
 }
 
 const std::string& SystemVersion() {
-  static const std::string text = [] {
-    utsname u{};
-    if (uname(&u) != 0) return std::string();
-    return std::string(u.sysname) + " " + u.release;
-  }();
+  static const std::string text = engine::ReadDeviceFacts().osVersion;
   return text;
 }
 
