@@ -71,9 +71,15 @@ int OrvaMonetizationAdsRequestState::GetCountsWithPlatformAndState(OrvaMonetizat
 OrvaMonetizationAdsRequestItem& OrvaMonetizationAdsRequestState::Stored(OrvaMonetizationAdsFormat adsFormat,
                                                                         OrvaMonetizationAdsPlatform platform,
                                                                         const std::string& placementId) {
-  auto [it, added] = mStates[adsFormat].try_emplace(StateKey(platform, placementId));
-  if (added) it->second = Item(adsFormat, platform, placementId);
-  return it->second;
+  std::map<std::string, OrvaMonetizationAdsRequestItem>& items = mStates[adsFormat];
+  std::string key = StateKey(platform, placementId);
+  auto it = items.find(key);
+  if (it != items.end()) return it->second;
+  OrvaMonetizationAdsRequestItem fresh;
+  fresh.adsFormat = adsFormat;
+  fresh.platform = platform;
+  fresh.placementId = placementId;
+  return items.emplace(std::move(key), std::move(fresh)).first->second;
 }
 
 void OrvaMonetizationAdsRequestState::OnBeginRequest(OrvaMonetizationAdsFormat adsFormat,
