@@ -63,9 +63,9 @@ void HexBubble::Pop(engine::GameObject* cell) {
 void HexBubble::HandleInput() {
   const std::vector<engine::Touch>& touches = engine::Input::touches();
   std::vector<engine::Vector2> pointers;
-  for (const engine::Touch& t : touches)
-    // A lifted finger is no longer on the sheet.
-    if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) pointers.push_back(t.position);
+  // A finger in its last frame (lifted or cancelled) still counts: a bubble held long
+  // enough pops as the finger leaves it.
+  for (const engine::Touch& t : touches) pointers.push_back(t.position);
   bool mouse = engine::Input::GetMouseButton(0);
   if (touches.empty() && mouse) pointers.push_back(engine::Input::mousePosition());
 

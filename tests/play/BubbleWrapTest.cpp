@@ -154,6 +154,24 @@ TEST_F(BubbleWrapTest, ABubbleHeldExactlyPointSevenSecondsStaysAndJustLongerPops
   EXPECT_EQ(bubble->TouchObjDic.count(Cell(kA)->name()), 0u);
 }
 
+TEST_F(BubbleWrapTest, AFingerLiftedPastPointSevenSecondsPopsItsBubbleOnThatFrame) {
+  // The frame a finger lifts or is cancelled still lists it: the bubble under it counts.
+  for (TouchPhase last : {TouchPhase::Ended, TouchPhase::Canceled}) {
+    SCOPED_TRACE(engine::TouchPhaseName(last));
+    grid->ResetBubble();
+    Idle(1);
+    engine().input().SetTouches({Finger(0, TouchPhase::Began, At(kA))});
+    engine().time().time = 10;
+    bubble->HandleInput();
+    EXPECT_FALSE(Popped(kA));
+    engine().input().SetTouches({Finger(0, last, At(kA))});
+    engine().time().time = 10 + HexBubble::kPopSeconds + 0.01;
+    bubble->HandleInput();
+    EXPECT_TRUE(Popped(kA));
+    EXPECT_EQ(Pops(), 1);
+  }
+}
+
 TEST_F(BubbleWrapTest, TwoFingersPopTheirBubblesIndependently) {
   engine::Touch a = Finger(0, TouchPhase::Began, At(kA));
   Touches({a});
@@ -204,8 +222,10 @@ TEST_F(BubbleWrapTest, LiftingEarlyShrinksTheBubbleBackIntact) {
   EXPECT_LT(swollen, HexBubble::kSwellScale);
   f.phase = TouchPhase::Ended;
   Touches({f});
+  EXPECT_FALSE(Popped(kA));
+  Idle(1);
   EXPECT_TRUE(bubble->TouchObjDic.empty());
-  Idle(7);  // 0.1 s and the frame that applies it
+  Idle(6);  // 0.1 s and the frame that applies it
   EXPECT_FLOAT_EQ(Scale(kA), 1);
   EXPECT_FALSE(Popped(kA));
   Idle(60);
