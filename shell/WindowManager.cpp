@@ -83,7 +83,7 @@ void WindowManager::DestroyView(engine::GameObject* view) {
 }
 
 void WindowManager::SetOtherWindowsBlocked(bool blocked) {
-  WindowViewUtils::SetWindowsBlocked(windows, PopUpWindowDistance, blocked);
+  WindowViewUtils::SetWindowsBlocked(windows, PopUpWindowDistance, blocked, true);
 }
 
 void WindowManager::Clear() {

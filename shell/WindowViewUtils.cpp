@@ -78,20 +78,20 @@ int WindowViewUtils::HighestOrder(engine::GameObject* view) {
   return highest;
 }
 
-void WindowViewUtils::SetWindowBlocked(engine::GameObject* window, bool blocked) {
+void WindowViewUtils::SetWindowBlocked(engine::GameObject* window, bool blocked, bool interaction) {
   if (!window) return;
   if (auto* group = window->GetComponent<engine::CanvasGroup>()) {
     group->blocksRaycasts = !blocked;
-    group->interactable = !blocked;
+    group->interactable = !(blocked && interaction);
   }
 }
 
 void WindowViewUtils::SetWindowsBlocked(const std::map<int, engine::Ref<engine::GameObject>>& windows, int except,
-                                        bool blocked) {
+                                        bool blocked, bool interaction) {
   for (const auto& [distance, ref] : windows) {
     if (distance == except) continue;
     engine::GameObject* window = ref.get();
-    if (Alive(window)) SetWindowBlocked(window, blocked);
+    if (Alive(window)) SetWindowBlocked(window, blocked, interaction);
   }
 }
 

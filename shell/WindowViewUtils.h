@@ -41,12 +41,14 @@ class WindowViewUtils {
   static void OrderAbove(engine::GameObject* view, engine::GameObject* previous, int extraIncrement = 0);
   // The view's canvases' highest drawing order (at least 0).
   static int HighestOrder(engine::GameObject* view);
-  // Switches the touches of `window`'s touch-blocking group off (blocked) or on again.
-  static void SetWindowBlocked(engine::GameObject* window, bool blocked);
+  // Switches the touches of `window`'s touch-blocking group off (blocked) or on again;
+  // with `interaction` also whether its buttons and sliders count as interactable
+  // (a non-interactable one is drawn greyed).
+  static void SetWindowBlocked(engine::GameObject* window, bool blocked, bool interaction = false);
   // The same for every live window of `windows` (distance -> window) but the one at
   // `except`.
   static void SetWindowsBlocked(const std::map<int, engine::Ref<engine::GameObject>>& windows, int except,
-                                bool blocked);
+                                bool blocked, bool interaction = false);
   // Not null and not on its way out.
   static bool Alive(const engine::GameObject* object) { return object && !object->pendingDestroy(); }
 };

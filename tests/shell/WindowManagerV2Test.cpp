@@ -276,7 +276,8 @@ TEST_F(WindowManagerV2Test, PopUpsBlockTouchesOnTheOtherWindowsUntilTheLastClose
   ASSERT_NE(WM::ShowPopUpView("Pop1"), nullptr);
   for (int d : {kNormal, 20}) {
     EXPECT_FALSE(Group(d)->blocksRaycasts);
-    EXPECT_FALSE(Group(d)->interactable);
+    // Only touches are kept away: the buttons behind the dialog keep their look.
+    EXPECT_TRUE(Group(d)->interactable);
   }
   EXPECT_TRUE(Group(kPop)->blocksRaycasts);
   Frame();
