@@ -12,12 +12,12 @@
 #include "engine/util/Log.h"
 #include "play/SlimeController.h"
 
-std::string ParamController::NumberText(float v) {
+std::string ParamController::NumberText(float v, int digits) {
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
   char buf[32];
-  // The shortest text that reads back to the same float, up to seven digits; an
-  // exponent only when seven digits need one.
-  for (int precision = 1; precision <= 7; ++precision) {
+  // The shortest text that reads back to the same float, up to `digits` digits; an
+  // exponent only when that many digits need one.
+  for (int precision = 1; precision <= digits; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, double(v));
     std::string_view shown(buf);
     float back = 0;
@@ -45,14 +45,16 @@ void ParamController::OnDestroy() {
 }
 
 void ParamController::ShowText(float v) {
-  text = NumberText(v);
+  text = ShownText(v);
   if (engine::InputField* f = textField.get()) f->SetText(text);
 }
 
 void ParamController::setParam(float v) {
   ShowText(v);
   value = v;
-  if (engine::Slider* s = slider.get()) s->SetValue(v);
+  // Laying the row out is not an edit: a value outside the slider's range stays on the
+  // slime as it is, the handle only goes to the nearest end.
+  if (engine::Slider* s = slider.get()) s->SetValue(v, false);
 }
 
 void ParamController::updateValue(float v) {

@@ -24,8 +24,9 @@ class ParamController : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Shows `v` in the text field and moves the slider there (a slider that moves
-  // reports through updateValue, which writes the value to the slime).
+  // Shows `v` in the text field and moves the slider there, without writing anything
+  // to the slime (only a user's move of the slider, or a number typed in the field,
+  // writes through updateValue).
   void setParam(float v);
   // The slider moved to `v`: shows it and writes it to the slime.
   void updateValue(float v);
@@ -33,8 +34,13 @@ class ParamController : public engine::Component {
   // play controller (ChangeSlimeParam).
   void syncValueToPanel();
 
-  // General number format: at most seven significant digits, no trailing zeros.
-  static std::string NumberText(float v);
+  // Significant digits the row's pill shows.
+  static constexpr int kShownDigits = 4;
+
+  // General number format: at most `digits` significant digits, no trailing zeros.
+  static std::string NumberText(float v, int digits = 7);
+  // What the row's pill shows for `v`: rounded to kShownDigits digits ("375.4").
+  static std::string ShownText(float v) { return NumberText(v, kShownDigits); }
 
   static void Register(engine::ComponentRegistry& registry);
 

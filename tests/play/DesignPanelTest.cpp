@@ -79,16 +79,37 @@ TEST_F(DesignPanelTest, RowsEditTheSixParametersInOrderWithinTheirRanges) {
     EXPECT_GE(Field(i), ranges[i].lo);
     EXPECT_LE(Field(i), ranges[i].hi);
   }
-  panel->InitializeParams({210, 0.002f, 30, 4.5f, 1.1f, 0.8f});
-  const float shown[] = {210, 0.002f, 30, 4.5f, 1.1f, 0.8f};
-  const char* texts[] = {"210", "0.002", "30", "4.5", "1.1", "0.8"};
+  float before[6];
+  for (int i = 0; i < 6; ++i) before[i] = Field(i);
+  // A laid-out value above its slider's range (force 500) keeps its handle at the end.
+  panel->InitializeParams({500, 0.002f, 30, 4.5f, 1.1f, 0.8f});
+  const float handle[] = {400, 0.002f, 30, 4.5f, 1.1f, 0.8f};
+  const char* texts[] = {"500", "0.002", "30", "4.5", "1.1", "0.8"};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_FLOAT_EQ(rows[i]->slider->value(), shown[i]);
+    EXPECT_FLOAT_EQ(rows[i]->slider->value(), handle[i]);
     EXPECT_EQ(rows[i]->textField->text(), texts[i]);
-    // The slider's move writes the body.
-    EXPECT_FLOAT_EQ(Field(i), shown[i]);
+    // Laying the panel out writes nothing to the body.
+    EXPECT_FLOAT_EQ(Field(i), before[i]);
   }
+}
+
+TEST_F(DesignPanelTest, ASlimeValueOutsideASliderRangeReachesTheBodyUnclamped) {
+  // A slime whose catalog force lies above the force slider's range.
+  const auto* catalog = GameStart::Instance() ? &GameStart::Instance()->dataArray : nullptr;
+  ASSERT_TRUE(catalog);
+  int other = -1;
+  for (int i = 0; i < int(catalog->size()) && other < 0; ++i)
+    if ((*catalog)[i].physics && !(*catalog)[i].resourceURL && (*catalog)[i].slimeType == SlimeModelType::Normal &&
+        i != SlimeController::Instance()->startIndex)
+      other = i;
+  ASSERT_GE(other, 0);
+  GameStart::Instance()->dataArray[size_t(other)].physics->force = 475.3885f;
+  SlimeController::Instance()->RotateToChangeSlime(other);
+  Frame();
+  EXPECT_FLOAT_EQ(body->force, 475.3885f);
+  EXPECT_FLOAT_EQ(rows[0]->slider->value(), 400);
+  EXPECT_EQ(rows[0]->textField->text(), "475.4");
 }
 
 TEST_F(DesignPanelTest, RowsShowTheValuesTheOpenedSlimeUses) {
@@ -97,7 +118,7 @@ TEST_F(DesignPanelTest, RowsShowTheValuesTheOpenedSlimeUses) {
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_FLOAT_EQ(rows[i]->slider->value(), Field(i));
-    EXPECT_EQ(rows[i]->textField->text(), ParamController::NumberText(Field(i)));
+    EXPECT_EQ(rows[i]->textField->text(), ParamController::ShownText(Field(i)));
   }
   const auto* catalog = GameStart::Instance() ? &GameStart::Instance()->dataArray : nullptr;
   ASSERT_TRUE(catalog);
@@ -111,7 +132,7 @@ TEST_F(DesignPanelTest, RowsShowTheValuesTheOpenedSlimeUses) {
   Frame();
   EXPECT_FLOAT_EQ(body->springForce, (*catalog)[other].physics->springForce);
   EXPECT_FLOAT_EQ(rows[2]->slider->value(), body->springForce);
-  EXPECT_EQ(rows[2]->textField->text(), ParamController::NumberText(body->springForce));
+  EXPECT_EQ(rows[2]->textField->text(), ParamController::ShownText(body->springForce));
 }
 
 TEST_F(DesignPanelTest, DraggingASliderWritesTheBodyLive) {
@@ -124,7 +145,7 @@ TEST_F(DesignPanelTest, DraggingASliderWritesTheBodyLive) {
   Finger(0, TouchPhase::Moved, AlongSlider(spring, 0.75f));
   EXPECT_NEAR(rows[spring]->slider->value(), 45, 0.2);
   EXPECT_FLOAT_EQ(body->springForce, rows[spring]->slider->value());
-  EXPECT_EQ(rows[spring]->textField->text(), ParamController::NumberText(body->springForce));
+  EXPECT_EQ(rows[spring]->textField->text(), ParamController::ShownText(body->springForce));
   // Past the end the range holds.
   Finger(0, TouchPhase::Moved, AlongSlider(spring, 1.4f));
   Finger(0, TouchPhase::Ended, AlongSlider(spring, 1.4f));
@@ -158,7 +179,7 @@ TEST_F(DesignPanelTest, ANumberTypedInTheFieldMovesTheSlider) {
     engine().input().enterPressed = true;
     Frame();
     EXPECT_FLOAT_EQ(body->damping, c.expected);
-    EXPECT_EQ(field->text(), ParamController::NumberText(c.expected));
+    EXPECT_EQ(field->text(), ParamController::ShownText(c.expected));
   }
 }
 
@@ -170,6 +191,10 @@ TEST_F(DesignPanelTest, NumbersShowInTheGeneralFormat) {
   for (Case c : {Case{0.75f, "0.75"}, Case{100, "100"}, Case{0.001f, "0.001"}, Case{1.0f / 3, "0.3333333"},
                  Case{123456.7f, "123456.7"}, Case{1e-7f, "1e-07"}})
     EXPECT_EQ(ParamController::NumberText(c.v), c.text) << c.v;
+  // The pills round to four digits.
+  for (Case c : {Case{375.3885f, "375.4"}, Case{0.001f, "0.001"}, Case{1.0f / 3, "0.3333"}, Case{14, "14"},
+                 Case{0.00125f, "0.00125"}})
+    EXPECT_EQ(ParamController::ShownText(c.v), c.text) << c.v;
 }
 
 }  // namespace
