@@ -42,10 +42,11 @@ DownloadedContent& Content() {
 // The play scene's wheel opens the shell's unlock dialog through its own panel opener.
 class WheelVideoUnlock : public IVideoUnlockOpener {
  public:
-  void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record) override {
-    if (auto* dialog = window->GetComponentInChildren<PlayVideoUnlockWindow>(true))
+  void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record, SlimeDialogRoute route) override {
+    if (auto* dialog = window->GetComponentInChildren<PlayVideoUnlockWindow>(true)) {
+      dialog->route = std::move(route);
       dialog->SetData(record);
-    else
+    } else
       engine::Log::Error("the panel " + window->name() + " has no video unlock dialog for " + record.metaId);
   }
 };

@@ -171,6 +171,10 @@ void DownLoadWindow::Fail() {
 }
 
 void DownLoadWindow::ClosePopUp() {
+  if (route.close) {
+    route.close();
+    return;
+  }
   if (closePopUp) {
     closePopUp();
     return;
@@ -225,6 +229,11 @@ engine::Task DownLoadWindow::Download(engine::Ref<DownLoadWindow> self, SlimeDat
   co_await engine::WaitForSeconds{kCloseDelaySeconds};
   window = self.get();
   if (!window || window->isShutDown) co_return;
+  // The route may be replaced while it runs (the host reuses its panel).
+  std::function<void(const SlimeData&)> ready = window->route.ready;
   window->ClosePopUp();
-  LoadFromFile::Instance()->ChangeScene(data);
+  if (ready)
+    ready(data);
+  else
+    LoadFromFile::Instance()->ChangeScene(data);
 }

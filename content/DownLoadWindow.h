@@ -24,7 +24,9 @@
 // but nothing is shown, logged or opened for it.
 //
 // Closing the top pop-up belongs to the shell's window manager: it installs
-// `closePopUp`; without it the window destroys its own view. Main thread only.
+// `closePopUp`; without it the window destroys its own view. A window opened by a scene
+// as one of its own panels closes and opens the slime through its `route` instead.
+// Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +35,7 @@
 #include <string>
 
 #include "content/JsonDump.h"
+#include "content/SlimeDialogRoute.h"
 #include "engine/core/Component.h"
 #include "engine/core/Task.h"
 #include "engine/resources/Texture2D.h"
@@ -56,6 +59,9 @@ class DownLoadWindow : public engine::Component {
 
   // Closes the top view at the pop-up distance. Installed by the shell.
   static inline std::function<void()> closePopUp;
+  // Set by a scene that hosts the window as its own panel: `close` replaces closing the
+  // top pop-up, `ready` replaces opening the play screen after a stored download.
+  SlimeDialogRoute route;
 
   static constexpr const char* kViewName = "DownloadUI";
   static constexpr double kTimeoutSeconds = 60;

@@ -121,29 +121,41 @@ void GameStart::OpenDownload(const SlimeData& record) {
   }
   engine::GameObject* window = ui->OperateWindow("DownloadUI", true, "");
   if (!window) return;
-  ParkOnClose(window, "bgImage/close");
-  if (auto* download = window->GetComponentInChildren<DownLoadWindow>(true))
+  if (auto* download = window->GetComponentInChildren<DownLoadWindow>(true)) {
+    download->route = DialogRoute(window->name());
     download->InitWindow(record, nullptr);
-  else
+  } else {
     engine::Log::Error("GameStart: the panel DownloadUI has no download window for '" + record.metaId + "'");
+  }
 }
 
-void GameStart::ParkOnClose(engine::GameObject* window, const std::string& closePath) {
-  for (auto it = parkedDialogs_.begin(); it != parkedDialogs_.end();) {
-    if (it->get() == window) return;
-    it = *it ? it + 1 : parkedDialogs_.erase(it);
-  }
-  engine::GameObject* close = window->FindChild(closePath);
-  engine::Button* button = close ? close->GetComponent<engine::Button>() : nullptr;
-  if (!button) {
-    engine::Log::Warning("GameStart: the panel " + window->name() + " has no close button " + closePath);
+SlimeDialogRoute GameStart::DialogRoute(const std::string& name) {
+  engine::Ref<GameStart> self(this);
+  SlimeDialogRoute route;
+  route.close = [name] {
+    if (SlimeUISystem* ui = SlimeUISystem::Instance()) ui->OperateWindow(name, false, "");
+  };
+  route.ready = [self](const SlimeData& record) {
+    if (GameStart* g = self.get()) g->SwitchToReadySlime(record);
+  };
+  return route;
+}
+
+void GameStart::SwitchToReadySlime(const SlimeData& record) {
+  int index = -1;
+  for (size_t i = 0; i < dataArray.size() && index < 0; ++i)
+    if (dataArray[i].metaId == record.metaId) index = int(i);
+  if (index < 0) {
+    engine::Log::Warning("GameStart: '" + record.metaId + "' is not in the play scene's catalog");
     return;
   }
-  parkedDialogs_.emplace_back(window);
-  const std::string name = window->name();
-  button->onClick.AddListener([name] {
-    if (SlimeUISystem* ui = SlimeUISystem::Instance()) ui->OperateWindow(name, false, "");
-  });
+  LoopCircleGridsCounterClockwise* wheel = m_LoopCircleGridsCounterClockwise.get();
+  if (wheel) {
+    wheel->refreashVisibleCells();
+    if (wheel->SelectIndex(index)) return;
+  }
+  if (!OnSlimeWillChange(index)) return;
+  if (SlimeController* controller = Controller()) controller->RotateToChangeSlime(index);
 }
 
 void GameStart::OpenVideoUnlock(const SlimeData& record) {
@@ -152,10 +164,8 @@ void GameStart::OpenVideoUnlock(const SlimeData& record) {
     engine::Log::Error("GameStart: no panel opener for the video unlock window of '" + record.metaId + "'");
     return;
   }
-  if (engine::GameObject* window = ui->OperateWindow("PlayVideoUnlock", true, "")) {
-    ParkOnClose(window, "Panel/CloseButton");
-    PlayHooks::Instance().OpenVideoUnlock(window, record);
-  }
+  if (engine::GameObject* window = ui->OperateWindow("PlayVideoUnlock", true, ""))
+    PlayHooks::Instance().OpenVideoUnlock(window, record, DialogRoute(window->name()));
 }
 
 engine::GameObject* GameStart::WheelPart(const char* name) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/JsonDump.h"
+#include "content/SlimeDialogRoute.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -49,8 +50,17 @@ class GameStart : public engine::Component {
   // slime is unlocked and on the device. An unlocked slime without its package opens
   // "DownloadUI" for it (DownLoadWindow::InitWindow with no picture); a slime locked
   // behind a video opens "PlayVideoUnlock" for it (through PlayHooks::OpenVideoUnlock);
-  // both return false. Either dialog's close button hides it again.
+  // both return false. Both dialogs get a route (SlimeDialogRoute) of this scene: their
+  // close button parks them again, and once their slime can be played they park and
+  // hand it to SwitchToReadySlime.
   bool OnSlimeWillChange(int index);
+  // A dialog of this scene is done with `record` (its package stored, or it was
+  // unlocked): the lab switches to it as a tap on its wheel cell would. The cell (or,
+  // when the ring shows none for it, the scene itself) runs the lock check, which
+  // opens the download window for an unlocked slime still without its package; the
+  // cells' badges are brought up to date first. A record that is not in the catalog
+  // changes nothing.
+  void SwitchToReadySlime(const SlimeData& record);
 
   // Shows the wheel (Viewport to scale 1, chooseBg to alpha 1 over kWheelFadeSeconds)
   // and hides the show-more button; event "ClickMoreSlime".
@@ -76,9 +86,7 @@ class GameStart : public engine::Component {
   void OpenDownload(const SlimeData& record);
   void OpenVideoUnlock(const SlimeData& record);
   // The dialogs this scene opens stand outside the window manager's view stacks, so
-  // their own closing does not reach them: their close button (`closePath` under the
-  // panel) also hides the panel through the panel opener. Once per panel.
-  void ParkOnClose(engine::GameObject* window, const std::string& closePath);
-
-  std::vector<engine::Ref<engine::GameObject>> parkedDialogs_;
+  // its closing and its opening of a slime do not reach them: they take this route,
+  // which parks the panel `name` through the panel opener instead.
+  SlimeDialogRoute DialogRoute(const std::string& name);
 };

@@ -262,6 +262,18 @@ void LoopCircleGridsCounterClockwise::SelectCell(RectTransform* cell) {
   StartAnimation(AlignSelected());
 }
 
+bool LoopCircleGridsCounterClockwise::SelectIndex(int index) {
+  for (auto& c : Cells)
+    if (IWheelCell* w = CellOf(c.get()); w && w->cellIndex == index) {
+      SelectCell(c.get());
+      return true;
+    }
+  auto cells = Cells;
+  for (auto& c : cells)
+    if (IWheelCell* w = CellOf(c.get())) w->OnSelectChange(false);
+  return false;
+}
+
 engine::Task LoopCircleGridsCounterClockwise::AlignGrid() {
   if (Cells.empty()) co_return;
   const float step = AngleStep.z;

@@ -74,6 +74,10 @@ class LoopCircleGridsCounterClockwise : public engine::Component,
   // Tells every cell whether it is the chosen one, then turns the ring to put it in
   // the third slot.
   void SelectCell(engine::RectTransform* cell);
+  // SelectCell for the first cell in ring order that shows catalog index `index`; true
+  // when there is one. Without one every cell is told it is not the chosen one (their
+  // marks clear) and false is returned.
+  bool SelectIndex(int index);
   // Lays the ring out with the front cell at `angle` (Euler degrees).
   void SetOffset(engine::Vector3 angle);
   // Moves cells across the ends of the arc; true when any moved.

@@ -54,9 +54,9 @@ void PlayHooks::SetAudio(engine::AudioSource* source, const std::string& fullNam
   recorded_.push_back({"SetAudio", fullName, {{"base", baseName}}});
 }
 
-void PlayHooks::OpenVideoUnlock(engine::GameObject* window, const SlimeData& record) {
+void PlayHooks::OpenVideoUnlock(engine::GameObject* window, const SlimeData& record, SlimeDialogRoute route) {
   if (videoUnlock_) {
-    videoUnlock_->OpenVideoUnlock(window, record);
+    videoUnlock_->OpenVideoUnlock(window, record, std::move(route));
     return;
   }
   recorded_.push_back({"OpenVideoUnlock", record.metaId, {}});

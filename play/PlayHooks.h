@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/JsonDump.h"
+#include "content/SlimeDialogRoute.h"
 
 namespace engine {
 class AudioClip;
@@ -54,8 +55,9 @@ class IVideoUnlockOpener {
  public:
   virtual ~IVideoUnlockOpener() = default;
   // `window` is the "PlayVideoUnlock" panel the play scene has just opened (never
-  // null); hands it `record` (SetData of its dialog).
-  virtual void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record) = 0;
+  // null); hands it `record` (SetData of its dialog) and `route`, through which the
+  // dialog closes and, once the slime is unlocked, hands it back to the play scene.
+  virtual void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record, SlimeDialogRoute route) = 0;
 };
 
 // Slime sound clips from the resource cache and the downloaded packages.
@@ -98,7 +100,7 @@ class PlayHooks {
   void SetAudio(engine::AudioSource* source, const std::string& fullName, const std::string& baseName,
                 std::function<void()> done);
   // The stand-in only records the record's metaId.
-  void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record);
+  void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record, SlimeDialogRoute route);
 
   // What the stand-ins received, oldest first.
   const std::vector<Call>& recorded() const { return recorded_; }

@@ -1,6 +1,9 @@
 #include "shell/PlayVideoUnlockWindow.h"
 
 #include "analytics/EventLogger.h"
+#include "content/DownLoadWindow.h"
+#include "content/LoadFromFile.h"
+#include "engine/util/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -37,7 +40,39 @@ void PlayVideoUnlockWindow::SetData(const SlimeData& record) {
   EventLogger::Instance().LogEvent("RewardAdNotAvailable");
 }
 
-void PlayVideoUnlockWindow::CloseWindow() { WindowManagerV2::CloseView(WindowManagerV2::PopUpWindowDistance); }
+void PlayVideoUnlockWindow::CloseWindow() {
+  if (route.close) {
+    route.close();
+    return;
+  }
+  WindowManagerV2::CloseView(WindowManagerV2::PopUpWindowDistance);
+}
+
+void PlayVideoUnlockWindow::OpenUnlockedSlime() {
+  if (!slimeData) {
+    CloseWindow();
+    return;
+  }
+  // Copies: closing may destroy this dialog.
+  const SlimeData record = *slimeData;
+  std::function<void(const SlimeData&)> ready = route.ready;
+  CloseWindow();
+  if (ready) {
+    ready(record);
+    return;
+  }
+  if (record.IsResourceExsited()) {
+    LoadFromFile::Instance()->ChangeScene(record);
+    return;
+  }
+  engine::GameObject* view = WindowManagerV2::ShowPopUpView(DownLoadWindow::kViewName);
+  DownLoadWindow* download = view ? view->GetComponentInChildren<DownLoadWindow>(true) : nullptr;
+  if (!download) {
+    engine::Log::Error("PlayVideoUnlockWindow: no download window for '" + record.metaId + "'");
+    return;
+  }
+  download->InitWindow(record, nullptr);
+}
 
 void PlayVideoUnlockWindow::Register(engine::ComponentRegistry& registry) {
   registry.Register<PlayVideoUnlockWindow>("PlayVideoUnlockWindow")

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "content/JsonDump.h"
+#include "content/SlimeDialogRoute.h"
 #include "shell/BasePanel.h"
 
 namespace engine {
@@ -25,6 +26,9 @@ class PlayVideoUnlockWindow : public BasePanel {
   engine::Ref<engine::UiImage> previewImage;  // optional
   // The slime to unlock.
   std::optional<SlimeData> slimeData;
+  // Set by a scene that hosts the dialog as its own panel (the play scene's wheel):
+  // how it closes and where an unlocked slime goes. Empty: the home page's road.
+  SlimeDialogRoute route;
 
   static constexpr const char* kNoVideoText = "No video right now";
 
@@ -32,8 +36,13 @@ class PlayVideoUnlockWindow : public BasePanel {
   void Init() override;
   // Stores the record and lays the dialog out for it (title, preview, video button).
   void SetData(const SlimeData& record);
-  // Closes the top pop-up view.
+  // Closes the dialog: through the route, else the top pop-up view.
   void CloseWindow();
+  // The slime has just been unlocked (the video's finish): closes the dialog and opens
+  // the slime. With a route, its `ready` takes it (the play scene switches to it as a
+  // wheel tap would); otherwise the home page's road: the play screen when its package
+  // is on the device (LoadFromFile::ChangeScene), else the pop-up "DownloadUI" for it.
+  void OpenUnlockedSlime();
 
   static void Register(engine::ComponentRegistry& registry);
 };

@@ -16,6 +16,7 @@
 #include "content/JsonDump.h"
 #include "content/LoadFromFile.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
@@ -28,6 +29,13 @@
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Png.h"
+#include "engine/util/Settings.h"
+#include "play/GameStart.h"
+#include "play/IWheelCell.h"
+#include "play/LoopCircleGridsCounterClockwise.h"
+#include "play/PlayScene.h"
+#include "play/PsoftBody.h"
+#include "play/SlimeController.h"
 #include "shell/WindowManagerV2.h"
 #include "tests/app/ContentServerProcess.h"
 #include "tests/common/AppRun.h"
@@ -231,6 +239,55 @@ TEST_F(DownloadIntegrationTest, APackageDownloadCountsUpThenOpensTheSlimeInItsDo
   EXPECT_EQ(engine().prefs().GetString("CurrentMetaId"), "matcha_latte");
   ASSERT_TRUE(RunUntil(engine(), [&] { return WearingDownloadedLook("matcha_latte") != nullptr; }));
   EXPECT_EQ(WearingDownloadedLook("matcha_latte")->sharedMaterial()->GetTexture("_MainTex")->width(), 256);
+  EXPECT_TRUE(Events("LoadPictureFailure", "slimeID").empty());
+}
+
+TEST_F(DownloadIntegrationTest, ADownloadFromTheWheelSwitchesTheLabToTheSlime) {
+  StartServer();
+  Connect();
+  FetchCatalog();
+  // The lab on a slime next to Cotton Candy, whose package is not on the device yet.
+  engine().prefs().SetString("CurrentMetaId", "mixstar");
+  engine().settings().Set(GameStart::kSwitcherOverride, true);
+  std::string error;
+  ASSERT_TRUE(OpenPlayScene(engine(), error)) << error;
+  engine().RunFor(0.1);
+  GameStart* game = GameStart::Instance();
+  ASSERT_TRUE(game);
+  int index = -1;
+  for (size_t i = 0; i < game->dataArray.size(); ++i)
+    if (game->dataArray[i].metaId == "cotton_candy") index = int(i);
+  ASSERT_GE(index, 0);
+  game->OnShowMoreButtonClick();
+  engine().RunFor(0.4);
+  LoopCircleGridsCounterClockwise* wheel = game->m_LoopCircleGridsCounterClockwise.get();
+  ASSERT_TRUE(wheel->SelectIndex(index));  // a tap on its cell
+  view_ = engine::GameObject::Find("DownloadUI");
+  ASSERT_NE(view_, nullptr);
+  auto* window = view_->GetComponent<DownLoadWindow>();
+  ASSERT_EQ(window->state(), State::Ready);
+  Click("bgImage/begin");
+
+  SlimeController* controller = SlimeController::Instance();
+  ASSERT_TRUE(RunUntil(engine(), [&] { return controller->metaId == "cotton_candy"; }));
+  EXPECT_EQ(controller->slimeIndex, index);
+  EXPECT_TRUE(game->dataArray[size_t(index)].IsResourceExsited());
+  // The dialog is parked, the lab wears the downloaded look, and nothing went to the
+  // window manager's stacks: no game view header over the lab, no second slime.
+  EXPECT_EQ(view_->transform()->localScale, engine::Vector3(0));
+  EXPECT_FALSE(GameViewOpen());
+  EXPECT_FALSE(PopUpOpen());
+  ASSERT_TRUE(RunUntil(engine(), [&] { return WearingDownloadedLook("cotton_candy") != nullptr; }));
+  engine().RunFor(0.5);
+  EXPECT_FALSE(GameViewOpen());
+  EXPECT_EQ(engine().world().FindObjectsOfType<PsoftBody>().size(), 1u);
+  EXPECT_FALSE(engine::GameObject::Find("GameView"));
+  // The cell lost its download badge and holds the mark.
+  for (auto& cell : wheel->Cells) {
+    if (LoopCircleGridsCounterClockwise::CellOf(cell.get())->cellIndex != index) continue;
+    EXPECT_TRUE(cell->gameObject()->FindChild("Content/Selected")->activeSelf());
+    EXPECT_FALSE(cell->gameObject()->FindChild("Content/Tag")->GetComponent<engine::UiImage>()->sprite);
+  }
   EXPECT_TRUE(Events("LoadPictureFailure", "slimeID").empty());
 }
 

@@ -21,6 +21,7 @@
 #include "play/PlayHooks.h"
 #include "play/PlayScene.h"
 #include "play/SlimeController.h"
+#include "shell/PlayVideoUnlockWindow.h"
 #include "shell/WindowManagerV2.h"
 #include "tests/engine/UiTestFixture.h"
 
@@ -31,6 +32,18 @@ using engine::Vector3;
 
 namespace {
 
+// Hands the wheel's unlock dialog its slime and route, as the app does.
+class DialogOpener : public IVideoUnlockOpener {
+ public:
+  void OpenVideoUnlock(GameObject* window, const SlimeData& record, SlimeDialogRoute route) override {
+    dialog = window->GetComponentInChildren<PlayVideoUnlockWindow>(true);
+    ASSERT_TRUE(dialog);
+    dialog->route = std::move(route);
+    dialog->SetData(record);
+  }
+  PlayVideoUnlockWindow* dialog = nullptr;
+};
+
 class GameStartTest : public uitest::UiTest {
  protected:
   void SetUp() override {
@@ -40,6 +53,7 @@ class GameStartTest : public uitest::UiTest {
   }
   void TearDown() override {
     DownLoadWindow::closePopUp = nullptr;
+    SlimeData::ClearUnlockSlime();
     PlayHooks::Instance().Reset();
     engine::Singleton<OrvaClient::OrvaConfigCache>::ResetForTesting();
     UiTest::TearDown();
@@ -204,6 +218,8 @@ TEST_F(GameStartTest, DialogsOpenedForTheWheelGetTheirSlimeAndTheirCloseButtonHi
   // As in the app: the download window closes through the window manager, whose
   // stacks do not hold the play scene's dialogs.
   DownLoadWindow::closePopUp = [] { WindowManagerV2::CloseView(WindowManagerV2::PopUpWindowDistance); };
+  DialogOpener opener;
+  PlayHooks::Instance().SetVideoUnlockOpener(&opener);
   Open(true);
   struct Case {
     std::string id, window, close;
@@ -228,8 +244,66 @@ TEST_F(GameStartTest, DialogsOpenedForTheWheelGetTheirSlimeAndTheirCloseButtonHi
       EXPECT_FALSE(w->pendingDestroy());
     }
   }
-  EXPECT_EQ(Calls("OpenVideoUnlock").size(), 2u);
+  ASSERT_TRUE(opener.dialog);
+  ASSERT_TRUE(opener.dialog->slimeData);
+  EXPECT_EQ(opener.dialog->slimeData->metaId, "marble_mint");
+  EXPECT_FALSE(WindowManagerV2::GetTopView(WindowManagerV2::PopUpWindowDistance));
   DownLoadWindow::closePopUp = nullptr;
+}
+
+TEST_F(GameStartTest, AnUnlockFinishedInsideTheSceneSwitchesTheLabAsAWheelTapWould) {
+  DialogOpener opener;
+  PlayHooks::Instance().SetVideoUnlockOpener(&opener);
+  // marble_mint (built in) and cookie_crunch (downloadable) are both locked behind a video.
+  Open(true, "mixstar");
+  const int builtIn = IndexOf("marble_mint");
+  game->OnShowMoreButtonClick();
+  engine().RunFor(0.35);
+  ASSERT_TRUE(wheel->SelectIndex(builtIn));
+  EXPECT_EQ(controller->metaId, "mixstar");
+  ASSERT_TRUE(opener.dialog);
+  GameObject* dialog = opener.dialog->gameObject();
+  EXPECT_EQ(dialog->transform()->localScale, Vector3(1));
+
+  game->dataArray[size_t(builtIn)].UnlockSlime();
+  PlayHooks::Instance().ClearRecorded();
+  opener.dialog->OpenUnlockedSlime();
+  EXPECT_EQ(dialog->transform()->localScale, Vector3(0)) << "the dialog is parked";
+  EXPECT_EQ(controller->slimeIndex, builtIn);
+  EXPECT_EQ(controller->metaId, "marble_mint");
+  // The cell of the slime is the marked one, and it gets centred.
+  RectTransform* cell = nullptr;
+  for (auto& c : wheel->Cells) {
+    bool mine = LoopCircleGridsCounterClockwise::CellOf(c.get())->cellIndex == builtIn;
+    if (mine && !cell) cell = c.get();
+    EXPECT_EQ(c->gameObject()->FindChild("Content/Selected")->activeSelf(), mine);
+  }
+  ASSERT_TRUE(cell);
+  engine().RunFor(0.6);
+  EXPECT_NEAR(wheel->ClampAngle(LoopCircleGridsCounterClockwise::CellAngle(cell)),
+              wheel->ClampAngle(wheel->StartAngle + 2 * wheel->AngleStep.z), 1e-3);
+  auto started = Calls("LogEvent");
+  ASSERT_FALSE(started.empty());
+  EXPECT_EQ(started.back().arg, "StartPlaySlime");
+  EXPECT_EQ(started.back().parameters.at("where"), "turntable");
+  // Nothing went through the window manager: no game view, no pop-up.
+  EXPECT_EQ(WindowManagerV2::GetViewIndex("GameView", WindowManagerV2::NormalWindowDistance), -1);
+  EXPECT_FALSE(WindowManagerV2::GetTopView(WindowManagerV2::PopUpWindowDistance));
+
+  // Unlocked but without its package: the download window opens inside the scene.
+  const int downloadable = IndexOf("cookie_crunch");
+  EXPECT_FALSE(game->OnSlimeWillChange(downloadable));
+  game->dataArray[size_t(downloadable)].UnlockSlime();
+  opener.dialog->OpenUnlockedSlime();
+  EXPECT_EQ(controller->metaId, "marble_mint");
+  GameObject* download = GameObject::Find("DownloadUI");
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->parent(), GameObject::Find("Canvas"));
+  EXPECT_EQ(download->transform()->localScale, Vector3(1));
+  auto* window = download->GetComponent<DownLoadWindow>();
+  ASSERT_TRUE(window && window->slimeData);
+  EXPECT_EQ(window->slimeData->metaId, "cookie_crunch");
+  EXPECT_FALSE(window->route.empty());
 }
 
 TEST_F(GameStartTest, AVideoLockedSlimeOnTheWheelKeepsTheCurrentSlime) {
