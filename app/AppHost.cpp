@@ -121,7 +121,12 @@ bool AppHost::OpenFromHome(const SlimeData& record, std::string& error) {
     error = "the home page view MainUI cannot be shown";
     return false;
   }
-  HomePageController::StartGame(record);
+  // As a tap on its cell: the unlock dialog for a locked slime, the download window for
+  // one without its package.
+  if (HomePageController* home = HomePageController::Instance())
+    home->onCellClick(record, nullptr);
+  else
+    HomePageController::StartGame(record);
   return true;
 }
 

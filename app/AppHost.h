@@ -25,9 +25,11 @@ class AppHost {
   // The first free built-in slime of the catalog that the app can open.
   std::optional<SlimeData> DefaultSlime(std::string& error) const;
   std::optional<SlimeData> FindSlime(const std::string& metaId, std::string& error) const;
-  // Opens the record as a cell of the home page does: "MainUI" is shown first, so that
-  // the back button returns to it, then HomePageController::StartGame (the game view,
-  // or the mini game's view for "bubble" and "glass"). The launch views are skipped.
+  // Opens the record as a tap on its cell of the home page does: "MainUI" is shown
+  // first, so that the back button returns to it, then HomePageController::onCellClick
+  // (the unlock dialog for a slime locked behind a video, the download window for one
+  // without its package, else the game view or the mini game's view for "bubble" and
+  // "glass"). The launch views are skipped.
   // False (with `error`) when the home page cannot be shown.
   bool OpenFromHome(const SlimeData& record, std::string& error);
   // Loads the play scene with the selection wheel instead of the launch flow. False

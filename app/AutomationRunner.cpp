@@ -132,6 +132,11 @@ bool AutomationRunner::SetScript(const json& steps, std::string& error) {
         error = where + "\"tap\" wants the path or name of a UI object";
         return false;
       }
+    } else if (key == "key") {
+      if (!v.is_string() || v.get<std::string>().empty()) {
+        error = where + "\"key\" wants a key name (1-9, p, escape)";
+        return false;
+      }
     } else if (key == "dump" || key == "screenshot") {
       if (!v.is_string() || v.get<std::string>().empty()) {
         error = where + "\"" + key + "\" wants a file name";
@@ -271,6 +276,13 @@ bool AutomationRunner::Run(std::string& error) {
       Frames(v.get<int>());
     } else if (key == "tap") {
       if (!Tap(v.get<std::string>(), error)) return false;
+    } else if (key == "key") {
+      if (!this->key) {
+        error = "key steps need the app's keys";
+        return false;
+      }
+      if (!this->key(v.get<std::string>(), error)) return false;
+      Frames(1);
     } else if (key == "dump") {
       if (!WriteDump(v.get<std::string>(), error)) return false;
     } else if (key == "message") {

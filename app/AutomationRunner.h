@@ -35,6 +35,10 @@ class AutomationRunner {
   // Frames keep pace with the wall clock (1/60 s each) instead of running flat out.
   bool realtime = false;
 
+  // Presses one of the app's keys ({"key": "p"}) before the step's frame; false with
+  // `error` for a key it does not know. Steps with keys fail while it is unset.
+  std::function<bool(const std::string& key, std::string& error)> key;
+
   // Writes a PNG of the last rendered frame; set when the run renders for real.
   std::function<bool(const std::filesystem::path& file, std::string& error)> screenshot;
 

@@ -41,6 +41,8 @@ std::string UsageText() {
          "        frames) at the centre of that UI object, by path or name\n"
          "  {\"wait\":1.5}        frames of 1/60 s for that long\n"
          "  {\"frames\":3}        that many frames\n"
+         "  {\"key\":\"p\"}         presses one of the app's keys (1-9, p, escape), then one\n"
+         "        frame\n"
          "  {\"dump\":\"file.json\"} write the state now (views: the view stacks of the\n"
          "        window manager; tree: every active object with its screen rectangle)\n"
          "  {\"screenshot\":\"file.png\"} write the last rendered frame (--offscreen)\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppHost.h"
+#include "app/AppKeys.h"
 #include "app/AudioDump.h"
 #include "app/AutomationRunner.h"
 #include "engine/core/GameObject.h"
@@ -39,17 +40,6 @@ int Fail(const std::string& message) {
 }
 
 bool IsMiniGame(const SlimeData& s) { return s.metaId == "bubble" || s.metaId == "glass"; }
-
-// Slimes that the number keys open, in catalog order.
-std::vector<SlimeData> PlayableSlimes(const AppHost& host) {
-  std::vector<SlimeData> out;
-  std::string error;
-  auto catalog = host.Catalog(error);
-  if (!catalog) return out;
-  for (const SlimeData& s : catalog->slime)
-    if (s.slimeType == SlimeModelType::Normal && !IsMiniGame(s) && s.IsResourceExsited()) out.push_back(s);
-  return out;
-}
 
 // Where the run starts: the launch flow, a slime opened from the home page, or the
 // play scene. `softBody` tells whether a soft body will appear (the script then waits
@@ -123,6 +113,8 @@ int RunScript(AppHost& host, const AppOptions& options, AutomationRunner& runner
   bool softBody = false;
   if (!OpenFirstScreen(host, options, softBody, error)) return Fail(error);
   runner.realtime = options.realtime;
+  AppKeys keys(host);
+  runner.key = [&keys](const std::string& name, std::string& why) { return keys.PressNamed(name, why); };
   runner.Frames(1);  // the launcher and the first views start
   // A slime opened from the home page is built over the next frames; the script
   // begins once its soft body is there.
@@ -178,75 +170,6 @@ int RunOffscreen(const AppOptions& options) {
   return rc;
 }
 
-namespace {
-
-// The interactive loop's own keys: slimes from the home page, the play scene.
-class WindowKeys {
- public:
-  WindowKeys(AppHost& host, SDL_Window* window) : host_(host), window_(window), playable_(PlayableSlimes(host)) {
-    Title();
-  }
-
-  void Handle(const engine::KeyPress& k) {
-    if (k.repeat) return;
-    engine::Engine& e = host_.engine();
-    if (k.keycode == SDLK_ESCAPE) {
-      e.RequestQuit();
-    } else if (k.keycode == SDLK_p) {
-      TogglePlayScene();
-    } else if (k.keycode >= SDLK_1 && k.keycode <= SDLK_9) {
-      OpenNumber(int(k.keycode - SDLK_1));
-    }
-  }
-
- private:
-  void Title() {
-    std::string t = "slimetoy";
-    if (!current_.empty()) t += " - " + current_;
-    t += "   (1-9: slimes, P: play scene, hold Space: second finger)";
-    SDL_SetWindowTitle(window_, t.c_str());
-  }
-
-  void OpenNumber(int index) {
-    if (index < 0 || index >= int(playable_.size())) return;
-    if (WindowManagerV2::GetViewIndex("MainUI", kNormal) < 0) {
-      engine::Log::Info("keys 1-9 open slimes from the home page, which is not shown yet");
-      return;
-    }
-    // Back to the home page first, as its back button would, so back returns there.
-    WindowManagerV2::CloseToView("MainUI", kNormal);
-    HomePageController::StartGame(playable_[index]);
-    current_ = playable_[index].displayName;
-    Title();
-  }
-
-  void TogglePlayScene() {
-    engine::Engine& e = host_.engine();
-    if (e.world().activeSceneName() == kPlaySceneName) {
-      // As the play scene's back button does: the first scene again, whose launcher
-      // goes straight to the home page.
-      e.world().LoadScene("Main");
-      current_.clear();
-    } else {
-      e.settings().Set(GameStart::kSwitcherOverride, true);
-      std::string error;
-      if (!OpenPlayScene(e, error)) {
-        engine::Log::Error(error);
-        return;
-      }
-      current_ = "play scene";
-    }
-    Title();
-  }
-
-  AppHost& host_;
-  SDL_Window* window_;
-  std::vector<SlimeData> playable_;
-  std::string current_;
-};
-
-}  // namespace
-
 int RunWindow(const AppOptions& options) {
   engine::PlatformOptions po = PlatformFor(options);
   engine::SdlPlatform platform;
@@ -261,7 +184,15 @@ int RunWindow(const AppOptions& options) {
   engine::Engine& e = host->engine();
   bool softBody = false;
   if (!OpenFirstScreen(*host, options, softBody, error)) return Fail(error);
-  WindowKeys keys(*host, platform.window());
+  AppKeys keys(*host);
+  auto title = [&platform](const std::string& shown) {
+    std::string t = "slimetoy";
+    if (!shown.empty()) t += " - " + shown;
+    t += "   (1-9: slimes, P: play scene, hold Space: second finger)";
+    SDL_SetWindowTitle(platform.window(), t.c_str());
+  };
+  keys.onShown = title;
+  title("");
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -274,7 +205,8 @@ int RunWindow(const AppOptions& options) {
     last = now;
     platform.PumpEvents(e.input(), float(dt));
     if (platform.resized()) e.SetScreenSize(platform.drawableWidth(), platform.drawableHeight());
-    for (const engine::KeyPress& k : platform.keys()) keys.Handle(k);
+    for (const engine::KeyPress& k : platform.keys())
+      if (!k.repeat) keys.Press(k.keycode);
 
     const engine::Settings& settings = e.settings();
     bool neverSleep = settings.GetBool("app.never_sleep", false);

@@ -4,6 +4,7 @@
 #include "content/DownLoadWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
@@ -156,6 +157,13 @@ void GameStart::SwitchToReadySlime(const SlimeData& record) {
   }
   if (!OnSlimeWillChange(index)) return;
   if (SlimeController* controller = Controller()) controller->RotateToChangeSlime(index);
+}
+
+bool GameStart::DialogShown() const {
+  for (const char* name : {"DownloadUI", "PlayVideoUnlock"})
+    if (engine::GameObject* w = engine::GameObject::Find(name); w && w->transform()->localScale != engine::Vector3(0))
+      return true;
+  return false;
 }
 
 void GameStart::OpenVideoUnlock(const SlimeData& record) {

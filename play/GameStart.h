@@ -61,6 +61,9 @@ class GameStart : public engine::Component {
   // cells' badges are brought up to date first. A record that is not in the catalog
   // changes nothing.
   void SwitchToReadySlime(const SlimeData& record);
+  // One of the scene's dialogs ("DownloadUI", "PlayVideoUnlock") is showing (opened and
+  // not parked).
+  bool DialogShown() const;
 
   // Shows the wheel (Viewport to scale 1, chooseBg to alpha 1 over kWheelFadeSeconds)
   // and hides the show-more button; event "ClickMoreSlime".

@@ -139,6 +139,10 @@ void HomePageController::OpenGameView(const SlimeData& model) {
   PlayHooks::Instance().StartPlay(0);
 }
 
+void HomePageController::RememberScrollPlace() {
+  for (PopulateGrid* grid : gameObject()->GetComponentsInChildren<PopulateGrid>(true)) grid->RememberScrollPlace();
+}
+
 void HomePageController::onTabbarButtonClick(int index) {
   if (auto* slider = gameObject()->GetComponentInChildren<SliderController>(true)) slider->ChangeContentPage(index);
   if (auto* tabs = gameObject()->GetComponentInChildren<TabbarController>(true)) tabs->HighlightButton(index);

@@ -46,6 +46,10 @@ class HomePageController : public WindowViewController, public ISlimeLockFlow {
   // Usable without a home page (the app's automation opens slimes through it).
   static void StartGame(SlimeData model);
 
+  // The grids below the view keep their scroll place for the next home page (the app
+  // leaves for the play scene).
+  void RememberScrollPlace();
+
   // Keep the tab bar and the pages below the view in step.
   void onTabbarButtonClick(int index);
   void OnContentPageChange(int index);

@@ -55,6 +55,8 @@ void PopulateGrid::Start() {
   transform()->localPosition = scrollPos;
 }
 
+void PopulateGrid::RememberScrollPlace() { scrollPos = transform()->localPosition; }
+
 void PopulateGrid::Populate(const std::vector<SlimeData>& slimes) {
   dataArray = slimes;
   for (engine::GameObject* child : std::vector<engine::GameObject*>(gameObject()->children()))

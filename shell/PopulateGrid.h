@@ -9,7 +9,8 @@
 // A click on a cell calls onCellClick of the HomePageController above the grid with
 // the record and the picture the preview shows at that moment, then remembers the
 // grid's local position in `scrollPos`, which a grid created later (the home page
-// opened again) starts at. Main thread only.
+// opened again) starts at; so does RememberScrollPlace (the home page left for the play
+// scene). Main thread only.
 
 #include <memory>
 #include <vector>
@@ -40,6 +41,8 @@ class PopulateGrid : public engine::Component {
 
   // Replaces the cells with one per record of `slimes`, in order.
   void Populate(const std::vector<SlimeData>& slimes);
+  // Keeps the grid's current local position in scrollPos.
+  void RememberScrollPlace();
   // Sets the badge of cell i from dataArray[i] again (nothing else changes), so that
   // badges follow unlocks and downloads.
   void Refreash();

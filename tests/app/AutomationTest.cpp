@@ -135,6 +135,119 @@ TEST_F(AutomationTest, ScreenSizeMovesTheCentre) {
   EXPECT_NEAR(dump["softBody"]["velocities"][25 * 51 + 25][1].get<float>(), -5.2f * 0.982f, 0.01f);
 }
 
+// Keys and --slime from the home page: a tap's decisions, and nothing while anything
+// else is in front.
+class AppKeysTest : public AutomationTest {
+ protected:
+  // A later launch (no first-launch wait) on the built-in catalog.
+  void SetUp() override {
+    fs::create_directories(dir.path() / "data");
+    std::ofstream(dir.path() / "data" / "prefs.json") << R"({"PlayerFirstLaunch":{"t":"int","v":1}})";
+  }
+  json Step(const std::string& name) { return {{"dump", (dir.path() / (name + ".json")).string()}}; }
+  json Dump(const std::string& name) { return ReadJson(dir.path() / (name + ".json")); }
+  static json Key(const char* k) { return {{"key", k}}; }
+  static std::vector<std::string> Views(const json& d, int distance) {
+    std::vector<std::string> out;
+    if (d["views"].contains(std::to_string(distance)))
+      for (const json& v : d["views"][std::to_string(distance)]) out.push_back(v.get<std::string>());
+    return out;
+  }
+  static bool InPlayScene(const json& d) {
+    for (const json& n : d["tree"])
+      if (n["path"].get<std::string>().rfind("Play/", 0) == 0) return true;
+    return false;
+  }
+  static double GridTop(const json& d) {
+    for (const json& n : d["tree"])
+      if (n["path"] == "Window(Normal)/MainUI/ScrollView/Viewport/Content/Cell0") return n["rect"][1].get<double>();
+    ADD_FAILURE() << "no home grid";
+    return 0;
+  }
+  using Views_t = std::vector<std::string>;
+};
+
+TEST_F(AppKeysTest, KeysOpenSlimesAsACellTapAndOnlyFromTheHomePage) {
+  auto drag = [](float from, float to) {
+    json steps = json::array();
+    steps.push_back({{"touch", {{{"id", 0}, {"phase", "began"}, {"x", 375}, {"y", from}}}}});
+    for (int i = 1; i <= 10; ++i)
+      steps.push_back({{"touch", {{{"id", 0}, {"phase", "moved"}, {"x", 375}, {"y", from + (to - from) * i / 10}}}}});
+    steps.push_back({{"touch", {{{"id", 0}, {"phase", "ended"}, {"x", 375}, {"y", to}}}}});
+    return steps;
+  };
+  json script = json::array({{{"wait", 12}},
+                             Key("7"),  // marble_mint, locked behind a video
+                             Step("locked"),
+                             Key("1"),
+                             Key("p"),
+                             Step("behind"),
+                             {{"tap", "CloseButton"}},
+                             {{"wait", 0.5}},
+                             Key("1"),
+                             {{"wait", 0.5}},
+                             Key("2"),
+                             Key("p"),
+                             Step("game"),
+                             {{"tap", "BackButton"}},
+                             {{"wait", 0.5}}});
+  for (const json& s : drag(1100, 500)) script.push_back(s);
+  script.push_back({{"wait", 2}});
+  script.push_back(Step("scrolled"));
+  script.push_back(Key("p"));
+  script.push_back({{"wait", 0.5}});
+  script.push_back(Step("lab"));
+  script.push_back(Key("p"));
+  script.push_back({{"wait", 0.5}});
+  script.push_back(Step("home"));
+  Result r = RunApp(Common() + " --script " + Write("s.json", script).string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  json locked = Dump("locked");
+  EXPECT_EQ(Views(locked, 10), Views_t{"MainUI"});
+  EXPECT_EQ(Views(locked, -1), Views_t{"PlayVideoUnlock"});
+  json behind = Dump("behind");
+  EXPECT_EQ(Views(behind, 10), Views_t{"MainUI"}) << "no slime opens behind the dialog";
+  EXPECT_EQ(Views(behind, -1), Views_t{"PlayVideoUnlock"});
+  EXPECT_FALSE(InPlayScene(behind));
+  json game = Dump("game");
+  EXPECT_EQ(Views(game, 10), (Views_t{"MainUI", "GameView"}));
+  EXPECT_EQ(game["prefs"]["CurrentMetaId"], "cloud_cream");
+  EXPECT_FALSE(InPlayScene(game));
+
+  // The lab and back keep the home page's scroll place.
+  json scrolled = Dump("scrolled"), lab = Dump("lab"), home = Dump("home");
+  EXPECT_LT(GridTop(scrolled), 262 - 200);
+  EXPECT_TRUE(InPlayScene(lab));
+  EXPECT_FALSE(InPlayScene(home));
+  EXPECT_EQ(Views(home, 10), Views_t{"MainUI"});
+  EXPECT_NEAR(GridTop(home), GridTop(scrolled), 1);
+}
+
+TEST_F(AppKeysTest, SlimeFromTheCommandLineTakesTheCellsLockAndDownloadDecisions) {
+  struct Case {
+    std::string id;
+    Views_t normal, popUp;
+  } cases[] = {
+      {"cloud_cream", {"MainUI", "GameView"}, {}},
+      {"marble_mint", {"MainUI"}, {"PlayVideoUnlock"}},
+      {"cotton_candy", {"MainUI"}, {"DownloadUI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    json script = json::array({Step("d")});
+    Result r = RunApp(Common() + " --slime " + c.id + " --script " + Write("s.json", script).string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    json d = Dump("d");
+    EXPECT_EQ(Views(d, 10), c.normal);
+    EXPECT_EQ(Views(d, -1), c.popUp);
+  }
+  json bad = json::array({Key("q")});
+  Result r = RunApp(Common() + " --script " + Write("s.json", bad).string());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("unknown key"), std::string::npos) << r.output;
+}
+
 }  // namespace
 
 namespace {
