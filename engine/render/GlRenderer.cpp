@@ -647,6 +647,9 @@ void GlRenderer::Render(World& world, int widthPx, int heightPx) {
   m.DrawQuads(widthPx, heightPx);
   glBindVertexArray(0);
   glUseProgram(0);
+  // A frame that is never swapped (offscreen runs) is never submitted either, and the
+  // driver keeps every buffer update of it queued: hand the frame over here.
+  glFlush();
   m.frameWidth = widthPx;
   m.frameHeight = heightPx;
   m.frameDrawn = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -240,6 +241,37 @@ TEST_F(RenderTest, ChangedVerticesAreSentAgainAndShowWhereTheyMoved) {
   }
   Draw();
   EXPECT_EQ(Stats().meshUploads, 0);
+}
+
+// Resident memory of this process, in KiB (0 where /proc cannot tell).
+long ResidentKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+TEST_F(RenderTest, FramesThatAreNeverSwappedDoNotPileUpInTheDriver) {
+  // Offscreen runs read the back buffer and never swap; every frame changes the mesh
+  // as a pressed slime does.
+  std::shared_ptr<Mesh> mesh = SlimeMesh();
+  AddSlime(LoadMaterial("cloud_cream"), mesh);
+  std::vector<Vector3> v = mesh->vertices;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      for (Vector3& p : v) p.y = 0.01f * float(i % 7);
+      mesh->SetVertices(v);
+      renderer_->Render(engine().world(), width_, height_);
+    }
+  };
+  frames(60);
+  long before = ResidentKiB();
+  if (before == 0) GTEST_SKIP() << "no resident memory figure here";
+  frames(300);
+  long grown = ResidentKiB() - before;
+  // Without the hand-over this was about 1 MiB a frame.
+  EXPECT_LT(grown, 64 * 1024) << "KiB over 300 frames";
 }
 
 TEST_F(RenderTest, AReplacedMeshIsNeverTakenForTheFreedOne) {
