@@ -27,6 +27,7 @@ nlohmann::ordered_json AudioDump::Section() {
   section["backend"] = engine::AudioBackendName(audio->backend());
   section["muted"] = audio->muted();
   section["dropped"] = audio->droppedHistory();
+  section["outputRestarts"] = audio->outputRestarts();
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   for (const engine::AudioEvent& e : audio->history())
     events.push_back(

@@ -20,6 +20,14 @@ struct VoiceParams {
   float startTime = 0;  // seconds into the clip; a loop comes back to 0
 };
 
+// The output format a device is opened with.
+struct AudioOutputConfig {
+  int frequency = 44100;
+  int channels = 2;
+  int chunkSize = 1024;  // sample frames mixed at a time
+  bool operator==(const AudioOutputConfig&) const = default;
+};
+
 // One play or stop, as recorded for tests and the automation dump.
 struct AudioEvent {
   double time = 0;   // game seconds
@@ -36,10 +44,13 @@ class AudioDevice {
 
   // Opens the output. False with `error` when there is none.
   virtual bool Open(std::string& error) = 0;
-  // Closes and reopens the output with the same configuration. Every voice ends
-  // (without a report from CollectFinished). False with `error` when it does not
-  // come back; the backend is then closed and plays nothing.
-  virtual bool Reopen(std::string& error) = 0;
+  // Closes and reopens the output with `config`. Every voice ends (without a report
+  // from CollectFinished). False with `error` when it does not come back; the backend
+  // is then closed and plays nothing.
+  virtual bool Reopen(const AudioOutputConfig& config, std::string& error) = 0;
+  // The configuration the output was last asked for, and whether it is open now.
+  virtual AudioOutputConfig configuration() const = 0;
+  virtual bool isOpen() const = 0;
 
   // Starts `voice`; false when it cannot sound (closed device, no free channel).
   virtual bool Play(int voice, const VoiceParams& params, double now) = 0;

@@ -183,16 +183,23 @@ void AudioSystem::Update() {
   for (int id : finished) voices_.erase(id);
 }
 
-bool AudioSystem::ReapplyConfiguration() {
+bool AudioSystem::ApplyConfiguration(const AudioOutputConfig& config) {
   if (!device_) return true;
+  // Reopening is audible (a click on real hardware); only a change is worth it.
+  if (device_->isOpen() && device_->configuration() == config) return true;
   voices_.clear();
+  ++restarts_;
   std::string error;
-  if (!device_->Reopen(error)) {
+  if (!device_->Reopen(config, error)) {
     Log::Error("Audio: the output did not come back: " + error);
     return false;
   }
   return true;
 }
+
+bool AudioSystem::ReapplyConfiguration() { return ApplyConfiguration(configuration()); }
+
+AudioOutputConfig AudioSystem::configuration() const { return device_ ? device_->configuration() : AudioOutputConfig{}; }
 
 void AudioSystem::SetMuted(bool muted) {
   if (muted_ == muted) return;

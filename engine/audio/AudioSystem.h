@@ -66,9 +66,17 @@ class AudioSystem {
 
   // Collects voices that ended on their own. The frame calls it; tests may too.
   void Update();
-  // Re-applies the output configuration: closes and reopens the device. Every voice
-  // ends. False with a log line when the device does not come back.
+  // Applies an output configuration. One the open device already has changes nothing:
+  // the output goes on and every voice keeps sounding. Another one (or a device that
+  // is closed) closes and reopens the device with it, and every voice ends. False with
+  // a log line when the device does not come back.
+  bool ApplyConfiguration(const AudioOutputConfig& config);
+  // Applies the current configuration again: nothing happens while the device is open.
   bool ReapplyConfiguration();
+  // The configuration of the device (defaults without one).
+  AudioOutputConfig configuration() const;
+  // How often the output was closed and reopened.
+  int outputRestarts() const { return restarts_; }
 
   // Mute silences every voice without stopping it; the volume is kept.
   void SetMuted(bool muted);
@@ -103,6 +111,7 @@ class AudioSystem {
   size_t dropped_ = 0;
   bool muted_ = false;
   float master_ = 1;
+  int restarts_ = 0;
 };
 
 const char* AudioBackendName(AudioSystem::Backend backend);

@@ -4,8 +4,9 @@ namespace engine {
 
 bool RecordingBackend::Open(std::string& error) { return true; }
 
-bool RecordingBackend::Reopen(std::string& error) {
+bool RecordingBackend::Reopen(const AudioOutputConfig& config, std::string& error) {
   ++reopens_;
+  config_ = config;
   voices_.clear();
   return true;
 }

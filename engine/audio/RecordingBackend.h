@@ -23,7 +23,9 @@ class RecordingBackend : public AudioDevice {
   };
 
   bool Open(std::string& error) override;
-  bool Reopen(std::string& error) override;
+  bool Reopen(const AudioOutputConfig& config, std::string& error) override;
+  AudioOutputConfig configuration() const override { return config_; }
+  bool isOpen() const override { return true; }
   bool Play(int voice, const VoiceParams& params, double now) override;
   void Stop(int voice, double now) override;
   void SetPan(int voice, float pan) override;
@@ -45,6 +47,7 @@ class RecordingBackend : public AudioDevice {
   std::map<int, Voice> voices_;
   std::vector<AudioEvent> events_;
   int reopens_ = 0;
+  AudioOutputConfig config_;
 };
 
 }  // namespace engine

@@ -98,8 +98,11 @@ void SdlMixerBackend::CloseMixer() {
   allocated_ = 0;
 }
 
-bool SdlMixerBackend::Reopen(std::string& error) {
+bool SdlMixerBackend::Reopen(const AudioOutputConfig& config, std::string& error) {
   CloseMixer();
+  options_.frequency = config.frequency;
+  options_.channels = config.channels;
+  options_.chunkSize = config.chunkSize;
   if (!subsystem_) return Open(error);
   return OpenMixer(error);
 }

@@ -43,7 +43,10 @@ class SdlMixerBackend : public AudioDevice {
   ~SdlMixerBackend() override;  // ends every voice and closes the device
 
   bool Open(std::string& error) override;
-  bool Reopen(std::string& error) override;
+  bool Reopen(const AudioOutputConfig& config, std::string& error) override;
+  AudioOutputConfig configuration() const override {
+    return {options_.frequency, options_.channels, options_.chunkSize};
+  }
   bool Play(int voice, const VoiceParams& params, double now) override;
   void Stop(int voice, double now) override;
   void SetPan(int voice, float pan) override;
@@ -53,7 +56,7 @@ class SdlMixerBackend : public AudioDevice {
   void CollectFinished(double now, std::vector<int>& finished) override;
   bool usesRealTime() const override { return true; }
 
-  bool isOpen() const { return mixerOpen_; }
+  bool isOpen() const override { return mixerOpen_; }
   // The opened output format.
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }

@@ -120,8 +120,14 @@ TEST_F(AudioSdlTest, PannedRightSoundsOnlyOnTheRight) {
 }
 
 TEST_F(AudioSdlTest, HalfLeftHalvesTheRightAfterTheDeviceWasReopened) {
-  // The sound player reopens the output when it starts; voices still mix after that.
+  // The output re-applied unchanged stays open; a new format reopens it, and voices
+  // still mix after that.
   ASSERT_TRUE(audio->ReapplyConfiguration());
+  EXPECT_EQ(audio->outputRestarts(), 0);
+  engine::AudioOutputConfig changed = audio->configuration();
+  changed.chunkSize = 512;
+  ASSERT_TRUE(audio->ApplyConfiguration(changed));
+  EXPECT_EQ(audio->outputRestarts(), 1);
   Levels l = PlayAndMeasure(-0.5f);
   ASSERT_GT(l.left, 0);
   EXPECT_NEAR(l.right / l.left, 0.5, 0.03);

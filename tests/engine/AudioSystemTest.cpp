@@ -175,15 +175,28 @@ TEST_F(AudioSystemTest, MuteAndMasterVolumeReachSoundingVoicesAndNewOnes) {
   EXPECT_FLOAT_EQ(source->volume(), 0.8f);
 }
 
-TEST_F(AudioSystemTest, ReapplyingTheConfigurationEndsEveryVoice) {
+TEST_F(AudioSystemTest, OnlyAChangedConfigurationInterruptsTheOutput) {
   source->SetClip(Clip("clip", 10));
   source->SetLoop(true);
   source->Play();
-  EXPECT_TRUE(audio->ReapplyConfiguration());
+  // Re-applied unchanged (every view change does): the output goes on.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(audio->ReapplyConfiguration());
+  EXPECT_TRUE(audio->ApplyConfiguration(audio->configuration()));
+  EXPECT_EQ(rec->reopenCount(), 0);
+  EXPECT_EQ(audio->outputRestarts(), 0);
+  EXPECT_TRUE(source->isPlaying());
+
+  engine::AudioOutputConfig changed = audio->configuration();
+  changed.chunkSize *= 2;
+  EXPECT_TRUE(audio->ApplyConfiguration(changed));
   EXPECT_EQ(rec->reopenCount(), 1);
+  EXPECT_EQ(audio->outputRestarts(), 1);
+  EXPECT_EQ(audio->configuration(), changed);
   EXPECT_FALSE(source->isPlaying());
   source->Play();
   EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(audio->ReapplyConfiguration());
+  EXPECT_EQ(rec->reopenCount(), 1);
 }
 
 TEST_F(AudioSystemTest, SourceRulesPlayNothingWithoutClipOrWhenInactiveAndStopOnTheWayOut) {

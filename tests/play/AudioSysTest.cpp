@@ -153,10 +153,11 @@ class AudioSysTest : public testing_support::EngineTest {
 
 using Sounds = std::vector<std::string>;
 
-TEST_F(AudioSysTest, StartPreparesTheSourceAndRestartsOutput) {
+TEST_F(AudioSysTest, StartPreparesTheSourceAndKeepsTheOutputGoing) {
   EXPECT_FLOAT_EQ(player->centerWidth, 375);
   EXPECT_EQ(player->aus.get(), player->gameObject()->GetComponent<engine::AudioSource>());
-  EXPECT_EQ(rec->reopenCount(), 1);
+  // The output configuration is re-applied unchanged: nothing is reopened.
+  EXPECT_EQ(rec->reopenCount(), 0);
   EXPECT_FALSE(player->isMove);
   EXPECT_FLOAT_EQ(player->slideTime, 0);
   EXPECT_FLOAT_EQ(player->standTime, 0);
