@@ -247,6 +247,32 @@ TEST_F(HomePageTest, HomePageReopensAtTheScrollPlaceOfTheLastClick) {
   EXPECT_NEAR(Grid()->transform()->localPosition.x, scrolled.x, 0.5f);
 }
 
+TEST_F(HomePageTest, TheMouseWheelScrollsTheGridByAComfortableStep) {
+  nlohmann::json many = nlohmann::json::array();
+  for (int i = 0; i < 30; ++i) many.push_back(hometest::Entry("cloud_cream", "Cloud " + std::to_string(i), "Free"));
+  WriteCatalog(many);
+  ShowHome();
+  engine().RunFor(1);  // at rest
+  GameObject* content = Grid()->gameObject();
+  const float before = content->transform()->localPosition.y;
+  engine::Vector2 middle = engine::RectTransform::Of(content->parent())->worldRect().center();
+  // One notch toward the user scrolls down by a good part of a cell row.
+  engine().input().SetMouse(middle, false);
+  engine().input().SetScroll({0, -1});
+  Frame();
+  engine().input().SetScroll({0, 0});
+  const float oneNotch = content->transform()->localPosition.y - before;
+  EXPECT_GE(oneNotch, 60);
+  EXPECT_LE(oneNotch, 140);
+  for (int i = 0; i < 4; ++i) {
+    engine().input().SetScroll({0, -1});
+    Frame();
+  }
+  engine().input().SetScroll({0, 0});
+  Frame();
+  EXPECT_NEAR(content->transform()->localPosition.y - before, 5 * oneNotch, 1);
+}
+
 TEST_F(HomePageTest, TabletsGetThreeSmallerColumns) {
   struct Case {
     const char* model;
