@@ -32,6 +32,8 @@ engine::GameObject* WindowViewUtils::CreateWindow(const std::string& name, engin
   scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
   scaler->referenceResolution = referenceResolution;
   if (match) scaler->matchWidthOrHeight = *match;
+  // Views are portrait layouts: a wide window shows them whole, in a centred column.
+  scaler->keepReferenceAspect = true;
   window->AddComponent<engine::GraphicRaycaster>();
   window->AddComponent<engine::CanvasGroup>();
   return window;

@@ -49,6 +49,8 @@ void Canvas::FitScreen(int widthPx, int heightPx) {
   rt->anchorMin = rt->anchorMax = Vector2(0);
   rt->pivot = Vector2(0.5f);
   rt->sizeDelta = Vector2(float(widthPx), float(heightPx)) / s;
+  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled() && scaler->KeepsColumn(widthPx, heightPx))
+    rt->sizeDelta.x = scaler->referenceResolution.x;
   rt->SetAnchoredPosition(Vector2(float(widthPx), float(heightPx)) * 0.5f);
 }
 

@@ -5,10 +5,18 @@
 
 namespace engine {
 
+bool CanvasScaler::KeepsColumn(int screenWidth, int screenHeight) const {
+  return keepReferenceAspect && uiScaleMode == ScaleMode::ScaleWithScreenSize && screenWidth > 0 &&
+         screenHeight > 0 && referenceResolution.x > 0 && referenceResolution.y > 0 &&
+         float(screenWidth) * referenceResolution.y > float(screenHeight) * referenceResolution.x;
+}
+
 float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const {
   float s = 1;
   if (uiScaleMode == ScaleMode::ConstantPixelSize) {
     s = scaleFactor;
+  } else if (KeepsColumn(screenWidth, screenHeight)) {
+    s = float(screenHeight) / referenceResolution.y;
   } else if (screenWidth > 0 && screenHeight > 0 && referenceResolution.x > 0 && referenceResolution.y > 0) {
     float rw = float(screenWidth) / referenceResolution.x, rh = float(screenHeight) / referenceResolution.y;
     switch (screenMatchMode) {

@@ -145,7 +145,8 @@ void RegisterUiComponents(ComponentRegistry& r) {
                 return EnumField<CanvasScaler::ScreenMatchMode>({"MatchWidthOrHeight", "Expand", "Shrink"})(
                     s.screenMatchMode, j);
               })
-      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("keepReferenceAspect", &CanvasScaler::keepReferenceAspect);
   r.Register<CanvasGroup>("CanvasGroup")
       .Field("alpha", &CanvasGroup::alpha)
       .Field("interactable", &CanvasGroup::interactable)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -133,6 +134,40 @@ TEST_F(AutomationTest, ScreenSizeMovesTheCentre) {
   json dump = ReadJson(d);
   EXPECT_EQ(dump["screen"][0], 400);
   EXPECT_NEAR(dump["softBody"]["velocities"][25 * 51 + 25][1].get<float>(), -5.2f * 0.982f, 0.01f);
+}
+
+TEST_F(AutomationTest, WideWindowsKeepThePortraitLayoutWholeAndCentred) {
+  WriteDefaultPhysicsCatalog();
+  struct Case {
+    int w, h;
+  } cases[] = {{1200, 400}, {1280, 1024}, {450, 800}, {750, 1334}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    fs::path d = dir.path() / "d.json";
+    json script = json::array({{{"dump", d.string()}}});
+    Result r = RunApp(Common() + " --size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                      " --slime plain --script " + Write("s.json", script).string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<std::string, json> rects;
+    const json dump = ReadJson(d);
+    for (const json& n : dump["tree"])
+      if (n.contains("rect")) rects[n["path"].get<std::string>()] = n["rect"];
+    const double column = std::min(double(c.w), c.h * 750.0 / 1334.0), left = (c.w - column) / 2;
+    const json& view = rects["Window(Normal)/GameView"];
+    ASSERT_TRUE(view.is_array()) << r.output;
+    EXPECT_NEAR(view[0].get<double>(), left, 1);
+    EXPECT_NEAR(view[2].get<double>(), column, 1);
+    EXPECT_NEAR(view[3].get<double>(), c.h, 1);
+    // The title stays in the top tenth and the hint in the bottom eighth, clear of the
+    // slime in the middle of the screen.
+    const json& title = rects["Window(Normal)/GameView/TopBar/TitlePill"];
+    const json& hint = rects["Window(Normal)/GameView/Hint"];
+    ASSERT_TRUE(title.is_array() && hint.is_array());
+    EXPECT_LE(title[1].get<double>() + title[3].get<double>(), 0.1 * c.h + 1);
+    EXPECT_GE(hint[1].get<double>(), 0.85 * c.h);
+    EXPECT_GE(hint[0].get<double>(), left - 1);
+    EXPECT_LE(hint[0].get<double>() + hint[2].get<double>(), left + column + 1);
+  }
 }
 
 // Keys and --slime from the home page: a tap's decisions, and nothing while anything
