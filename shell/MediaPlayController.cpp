@@ -67,6 +67,11 @@ void MediaPlayController::LateUpdate() {
   if (videoStarted_ && !leaving_) FitDisplay();
 }
 
+void MediaPlayController::OnPointerClick(const engine::PointerEventData&) {
+  if (!videoStarted_ || leaving_) return;
+  if (engine::VideoPlayer* player = mediaplayer.get(); player && player->isPlaying()) player->SkipToEnd();
+}
+
 engine::Task MediaPlayController::GoToHome() {
   if (leaving_) co_return;
   leaving_ = true;

@@ -8,10 +8,12 @@
 // "First frame ready". When it has finished ("Finished"), 1 s later the top view of the
 // normal window (this one) closes and "MainUI" is shown there. A clip that cannot be
 // played (missing, unreadable, damaged) is logged as an error and the app goes on to
-// "MainUI" the same way, 1 s later. Main thread only.
+// "MainUI" the same way, 1 s later. A click (or tap) on the view while the clip plays
+// skips to its end, which then takes the finished clip's road. Main thread only.
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/ui/EventInterfaces.h"
 #include "shell/WindowViewController.h"
 
 namespace engine {
@@ -19,7 +21,7 @@ class RawImage;
 class VideoPlayer;
 }  // namespace engine
 
-class MediaPlayController : public WindowViewController {
+class MediaPlayController : public WindowViewController, public engine::IPointerClickHandler {
  public:
   static constexpr const char* kIntroUrl = "Video/intro";
   static constexpr float kAfterVideoSeconds = 1;
@@ -39,6 +41,7 @@ class MediaPlayController : public WindowViewController {
 
   void ViewIsUncovered(const WindowViewInfo* closedView) override;
   void LateUpdate() override;
+  void OnPointerClick(const engine::PointerEventData& eventData) override;
 
  private:
   void PlayIntro();

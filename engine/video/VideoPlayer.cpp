@@ -74,6 +74,12 @@ void VideoPlayer::Pause() {
   if (playing_) paused_ = true;
 }
 
+void VideoPlayer::SkipToEnd() {
+  if (!playing_) return;
+  if (length_ > time_) time_ = length_;
+  Finish();
+}
+
 void VideoPlayer::Stop() {
   ReleaseDecoder();
   if (playing_) ++playback_;

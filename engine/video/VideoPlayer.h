@@ -65,6 +65,10 @@ class VideoPlayer : public Component {
   // Ends playback and frees the decoder; the texture keeps its last frame and time
   // goes back to 0. Play starts over (prepareCompleted fires again).
   void Stop();
+  // While playing (or paused): jumps to the end of the clip, which then ends as one
+  // that played through: time() is length(), the texture keeps the frame it shows and
+  // loopPointReached fires (a looping clip starts over). Nothing otherwise.
+  void SkipToEnd();
 
   bool isPlaying() const { return playing_ && !paused_; }
   bool isPaused() const { return playing_ && paused_; }

@@ -288,6 +288,37 @@ TEST_F(LaunchFlowTest, TheHomePageFollowsTheIntroVideoAtEveryLaunch) {
   EXPECT_EQ(engine().prefs().GetInt("PlayerFirstLaunch"), 1);
 }
 
+TEST_F(LaunchFlowTest, AClickOnTheIntroVideoSkipsToItsEnd) {
+  engine().prefs().SetInt("PlayerFirstLaunch", 1);
+  Relaunch();
+  engine::LogCapture log;
+  StartLaunch();
+  ASSERT_TRUE(RunUntil(LoadingGone, 10));
+  auto* media = engine().world().FindObjectOfType<MediaPlayController>();
+  ASSERT_TRUE(media && media->mediaplayer);
+  ASSERT_TRUE(RunUntil([&] { return media->mediaplayer->frame() >= 0; }, 2));
+  ASSERT_LT(media->mediaplayer->time(), kClipSeconds / 2);
+  // A press and release in the middle of the screen.
+  engine::Touch t;
+  t.fingerId = 0;
+  t.position = {float(engine().screenWidth()) / 2, float(engine().screenHeight()) / 2};
+  t.phase = engine::TouchPhase::Began;
+  engine().input().SetTouches({t});
+  Frame();
+  t.phase = engine::TouchPhase::Ended;
+  engine().input().SetTouches({t});
+  Frame();
+  engine().input().SetTouches({});
+  const double clicked = engine().time().time;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Finished"));
+  EXPECT_FALSE(media->mediaplayer->isPlaying());
+  std::optional<double> home = RunUntil(HomeShown, 5);
+  ASSERT_TRUE(home);
+  // The finished clip's road: a second later the home page.
+  EXPECT_NEAR(*home - clicked, 1, 4 * kFrame);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
 TEST_F(LaunchFlowTest, AVideoThatCannotPlayIsLoggedAndTheHomePageFollows) {
   engine().prefs().SetInt("PlayerFirstLaunch", 1);
   Relaunch();
