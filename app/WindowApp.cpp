@@ -178,6 +178,8 @@ int RunWindow(const AppOptions& options) {
     return Fail("cannot open a window: " + error + "\n(without a display, try --offscreen or --headless)");
   engine::GlRenderer renderer;
   if (!renderer.Init(error)) return Fail("cannot start the renderer: " + error);
+  // A screen where nothing moves is not drawn again and again.
+  renderer.SetSkipUnchanged(true);
 
   auto host = StartOn(platform, renderer, AudioDump::Mode::Window, options, error);
   if (!host) return Fail(error);
@@ -205,6 +207,7 @@ int RunWindow(const AppOptions& options) {
     last = now;
     platform.PumpEvents(e.input(), float(dt));
     if (platform.resized()) e.SetScreenSize(platform.drawableWidth(), platform.drawableHeight());
+    if (platform.exposed() || platform.resized()) renderer.Redraw();
     for (const engine::KeyPress& k : platform.keys())
       if (!k.repeat) keys.Press(k.keycode);
 
@@ -231,12 +234,14 @@ int RunWindow(const AppOptions& options) {
     }
 
     e.Frame(dt);
-    platform.SwapBuffers();
-    // Vsync paces a 60 Hz display; otherwise (or for another target) sleep to the
-    // target frame rate instead of spinning.
+    const bool drawn = !renderer.lastFrameSkipped();
+    if (drawn) platform.SwapBuffers();
+    // Vsync paces a 60 Hz display while frames are swapped; otherwise (an unchanged
+    // frame, no vsync, or another target) sleep to the target frame rate instead of
+    // spinning.
     int target = settings.GetInt("app.target_frame_rate", 60);
     if (target <= 0 || target > 1000) target = 60;
-    if (!platform.vsync() || target != 60)
+    if (!drawn || !platform.vsync() || target != 60)
       std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
   }
   Detach(e);

@@ -171,6 +171,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: {
           int oldW = drawableW_, oldH = drawableH_;
@@ -183,7 +184,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          exposed_ = true;
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           focused_ = false;
           // The button-up may go to another window: let go here.
@@ -286,6 +290,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 void SdlPlatform::PumpEvents(InputState& input, float deltaTime) {
   keys_.clear();
   resized_ = false;
+  exposed_ = false;
   scroll_ = Vector2(0);
   if (!window_) {
     input.SetTouches(tracker_.Next({}, deltaTime));

@@ -82,6 +82,9 @@ class SdlPlatform {
   std::vector<KeyPress> keys() const { return keys_; }
   // The drawable size changed during the last pump.
   bool resized() const { return resized_; }
+  // The window system asked for its contents again during the last pump (uncovered,
+  // shown, resized): the next frame must be drawn.
+  bool exposed() const { return exposed_; }
   bool focused() const { return focused_; }
   // The window is minimised or hidden, or the app was sent to the background.
   bool minimized() const { return minimized_; }
@@ -110,6 +113,7 @@ class SdlPlatform {
 
   bool quitRequested_ = false;
   bool resized_ = false;
+  bool exposed_ = false;
   bool focused_ = true;
   bool minimized_ = false;
   std::vector<KeyPress> keys_;

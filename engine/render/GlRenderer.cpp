@@ -157,6 +157,8 @@ struct GlRenderer::Impl {
   RenderStats stats;
   int frameWidth = 0, frameHeight = 0;
   bool frameDrawn = false;
+  bool skipUnchanged = false, skipped = false, haveDrawn = false;
+  uint64_t drawnFingerprint = 0;
 
   ~Impl() { Release(); }
 
@@ -622,13 +624,106 @@ size_t GlRenderer::cachedTextureCount() const { return impl_->textures.size(); }
 RenderStats GlRenderer::lastFrameStats() const { return impl_->stats; }
 void GlRenderer::SubmitQuad(const QuadCommand& quad) { impl_->pendingQuads.push_back(quad); }
 
+namespace {
+
+// FNV-1a over what decides a frame's pixels.
+struct Fingerprint {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    Bytes(s.data(), s.size());
+  }
+  void Add(const Color& c) { Bytes(&c, sizeof c); }
+  void AddTexture(const Texture2D* t) {
+    Add(reinterpret_cast<uintptr_t>(t));
+    Add(t ? t->version : 0);
+  }
+  void AddMaterial(const Material* m) {
+    Add(reinterpret_cast<uintptr_t>(m));
+    if (!m) return;
+    Add(m->shader);
+    Add(m->color);
+    for (const auto& [name, t] : m->textures) {
+      Add(name);
+      AddTexture(t.get());
+    }
+    for (const auto& [name, v] : m->floats) {
+      Add(name);
+      Add(v);
+    }
+    for (const auto& [name, c] : m->colors) {
+      Add(name);
+      Add(c);
+    }
+  }
+};
+
+}  // namespace
+
+void GlRenderer::SetSkipUnchanged(bool skip) { impl_->skipUnchanged = skip; }
+bool GlRenderer::lastFrameSkipped() const { return impl_->skipped; }
+void GlRenderer::Redraw() { impl_->haveDrawn = false; }
+
 void GlRenderer::Render(World& world, int widthPx, int heightPx) {
   Impl& m = *impl_;
   m.stats = {};
   m.frameDrawn = false;
+  m.skipped = false;
   if (!m.ready || widthPx <= 0 || heightPx <= 0) {
     m.pendingQuads.clear();
     return;
+  }
+  if (m.skipUnchanged) {
+    Fingerprint f;
+    f.Add(widthPx);
+    f.Add(heightPx);
+    SceneLight l = RenderList::MainLight(world);
+    f.Add(l.direction);
+    f.Add(l.color);
+    f.Add(l.intensity);
+    for (Camera* cam : RenderList::Cameras(world)) {
+      f.Add(reinterpret_cast<uintptr_t>(cam));
+      f.Add(cam->backgroundColor);
+      f.Add(RenderList::Projection(*cam, float(widthPx) / float(heightPx)) * cam->viewMatrix());
+      for (const DrawItem& item : RenderList::Collect(world, *cam)) {
+        f.Add(reinterpret_cast<uintptr_t>(item.mesh));
+        f.Add(item.mesh ? item.mesh->version : 0);
+        f.Add(item.submesh);
+        f.Add(item.localToWorld);
+        f.AddMaterial(item.material.get());
+      }
+    }
+    for (const QuadCommand& q : m.pendingQuads) {
+      f.AddTexture(q.texture.get());
+      f.Add(q.x);
+      f.Add(q.y);
+      f.Add(q.width);
+      f.Add(q.height);
+      f.Add(q.u0);
+      f.Add(q.v0);
+      f.Add(q.u1);
+      f.Add(q.v1);
+      f.Add(q.color);
+      f.Add(q.sortingOrder);
+      f.AddMaterial(q.material.get());
+      f.Add(q.clipRect.has_value());
+      if (q.clipRect) f.Add(*q.clipRect);
+    }
+    if (m.haveDrawn && f.h == m.drawnFingerprint) {
+      m.pendingQuads.clear();
+      m.skipped = true;
+      return;
+    }
+    m.drawnFingerprint = f.h;
+    m.haveDrawn = true;
   }
   m.DropExpired();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -35,6 +35,15 @@ class GlRenderer : public IRenderer {
   bool ReadPixels(Image& out) override;
   RenderStats lastFrameStats() const override;
 
+  // With skipUnchanged a frame that would come out exactly as the last drawn one (same
+  // size, cameras, light, draw items with their mesh and texture versions, materials
+  // and quads) is not drawn again: lastFrameSkipped() tells, and the caller keeps the
+  // frame it shows (a window does not swap). Off by default: offscreen runs read the
+  // buffer back every frame. Redraw() makes the next frame draw anyway.
+  void SetSkipUnchanged(bool skip);
+  bool lastFrameSkipped() const;
+  void Redraw();
+
   // Sample count of the default framebuffer (0 without multisampling).
   int samples() const;
   // Meshes and textures currently held on the GPU.

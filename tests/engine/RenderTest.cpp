@@ -334,6 +334,53 @@ TEST_F(RenderTest, TranslucentSlimeLetsTheBackgroundThrough) {
   }
 }
 
+TEST_F(RenderTest, AnUnchangedFrameIsSkippedAndAnyChangeDrawsAgain) {
+  std::shared_ptr<Mesh> mesh = SlimeMesh();
+  GameObject* slime = AddSlime(LoadMaterial("cloud_cream"), mesh);
+  auto tex = std::make_shared<Texture2D>();
+  tex->image.width = tex->image.height = 1;
+  tex->image.rgba = {255, 0, 0, 255};
+  QuadCommand quad;
+  quad.texture = tex;
+  quad.x = 10, quad.y = 10, quad.width = 40, quad.height = 40;
+  renderer_->SetSkipUnchanged(true);
+  auto frame = [&](const QuadCommand& q) {
+    renderer_->SubmitQuad(q);
+    renderer_->Render(engine().world(), width_, height_);
+    return !renderer_->lastFrameSkipped();
+  };
+  EXPECT_TRUE(frame(quad)) << "the first frame";
+  EXPECT_FALSE(frame(quad));
+  EXPECT_FALSE(frame(quad));
+  EXPECT_EQ(Stats().drawCalls, 0);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  QuadCommand moved = quad;
+  std::vector<Change> changes = {
+      {"a quad moves", [&] { quad.x += 1; }},
+      {"a quad fades", [&] { quad.color.a = 0.5f; }},
+      {"a texture's pixels", [&] { tex->MarkChanged(); }},
+      {"a mesh's vertices", [&] { mesh->MarkChanged(); }},
+      {"an object moves", [&] { slime->transform()->localPosition.x += 0.1f; }},
+      {"a material's colour", [&] { slime->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color.g *= 0.5f; }},
+      {"a redraw is asked for", [&] { renderer_->Redraw(); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    EXPECT_TRUE(frame(quad));
+    EXPECT_GT(Stats().drawCalls, 0);
+    EXPECT_FALSE(frame(quad));
+  }
+  // Without the option every frame is drawn.
+  renderer_->SetSkipUnchanged(false);
+  EXPECT_TRUE(frame(quad));
+  EXPECT_TRUE(frame(quad));
+}
+
 TEST_F(RenderTest, QuadsDrawOnTopInSortingOrderThenTheListIsEmpty) {
   AddSlime(LoadMaterial("galaxy_glitter"));
   QuadCommand green;
