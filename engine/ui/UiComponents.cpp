@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FadeAway.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -153,6 +154,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   r.Register<GraphicRaycaster>("GraphicRaycaster");
+  r.Register<FadeAway>("FadeAway").Field("delay", &FadeAway::delay).Field("duration", &FadeAway::duration);
   r.Register<RectMask>("RectMask");
   r.Register<RectMask>("RectMask2D");
 

@@ -11,6 +11,7 @@
 #include "engine/audio/RecordingBackend.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "play/HexBubble.h"
 #include "play/HexCell.h"
@@ -152,6 +153,17 @@ TEST_F(BubbleWrapTest, ABubbleHeldExactlyPointSevenSecondsStaysAndJustLongerPops
   EXPECT_TRUE(Popped(kA));
   EXPECT_EQ(Pops(), 1);
   EXPECT_EQ(bubble->TouchObjDic.count(Cell(kA)->name()), 0u);
+}
+
+TEST_F(BubbleWrapTest, AHintSaysHowToPlayThenGoesAway) {
+  GameObject* hint = view->FindChild("Panel/Hint");
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->activeInHierarchy());
+  auto* text = hint->GetComponentInChildren<engine::Text>();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "Hold a bubble to pop it");
+  engine().RunFor(6);
+  EXPECT_FALSE(hint->activeInHierarchy()) << "it must not keep covering the bottom row";
 }
 
 TEST_F(BubbleWrapTest, AFingerLiftedPastPointSevenSecondsPopsItsBubbleOnThatFrame) {

@@ -12,6 +12,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "engine/util/Settings.h"
@@ -183,6 +184,15 @@ TEST_F(GameStartTest, ShareShowsAndHidesTheTextPanel) {
   EXPECT_TRUE(game->textPanel->activeSelf());
   Tap(CentreOf(share));
   EXPECT_FALSE(game->textPanel->activeSelf());
+  // Left alone, the note goes away by itself, and comes back whole on the next tap.
+  Tap(CentreOf(share));
+  engine().RunFor(2);
+  EXPECT_TRUE(game->textPanel->activeSelf());
+  engine().RunFor(2);
+  EXPECT_FALSE(game->textPanel->activeSelf());
+  Tap(CentreOf(share));
+  EXPECT_TRUE(game->textPanel->activeSelf());
+  EXPECT_FLOAT_EQ(game->textPanel->GetComponent<engine::CanvasGroup>()->alpha, 1);
 }
 
 TEST_F(GameStartTest, LockCheckLetsOnlyUnlockedSlimesOnTheDeviceThrough) {
