@@ -233,4 +233,40 @@ TEST(ContentServerArgsTest, BadArgumentsExitWithUsage) {
   }
 }
 
+// The part of a preview that is not its plain backdrop (the top-left pixel's colour):
+// left, top, right, bottom in pixels.
+struct Footprint {
+  int x0, y0, x1, y1;
+};
+Footprint SlimeFootprint(const fs::path& file) {
+  std::string bytes, error;
+  engine::Image img;
+  EXPECT_TRUE(engine::ReadFile(file, bytes, &error) && engine::DecodePng(bytes, img, &error)) << file << error;
+  Footprint f{img.width, img.height, -1, -1};
+  const uint8_t* bg = img.rgba.data();
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.rgba.data() + (size_t(y) * img.width + x) * 4;
+      int d = std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]);
+      if (d < 24) continue;
+      f = {std::min(f.x0, x), std::min(f.y0, y), std::max(f.x1, x), std::max(f.y1, y)};
+    }
+  return f;
+}
+
+TEST(ServedPreviewsTest, DownloadableSlimesShowInTheSizeAndPlaceOfTheBuiltInOnes) {
+  const fs::path generated = fs::path(SLIMETOY_BINARY_DIR) / "content" / "previews";
+  const fs::path builtIn = fs::path(SLIMETOY_SOURCE_DIR) / "assets" / "preview";
+  Footprint reference = SlimeFootprint(builtIn / "cloud_cream.png");
+  ASSERT_GT(reference.x1, reference.x0);
+  for (const char* id : {"matcha_latte", "cotton_candy", "midnight_sparkle"}) {
+    SCOPED_TRACE(id);
+    Footprint f = SlimeFootprint(generated / (std::string(id) + ".png"));
+    EXPECT_NEAR(f.x0, reference.x0, 10);
+    EXPECT_NEAR(f.x1, reference.x1, 10);
+    EXPECT_NEAR(f.y0, reference.y0, 14);
+    EXPECT_NEAR(f.y1, reference.y1, 10);
+  }
+}
+
 }  // namespace

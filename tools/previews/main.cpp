@@ -3,13 +3,20 @@
 //   slimetoy-previews --out DIR     write DIR/preview/<id>.png
 //   slimetoy-previews --check DIR   render again and compare with DIR/preview (a small
 //                                   tolerance: GPU drivers may round differently)
+//   slimetoy-previews --packages DIR  the downloadable slimes the same way, each from its
+//                                   package DIR/packages/<id>.zip, into DIR/previews/<id>.png,
+//                                   so that the home grid shows one size and style; without
+//                                   a display the pictures already there are kept
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/ContentHooks.h"
 #include "app/RegisterComponents.h"
 #include "content/JsonDump.h"
 #include "engine/core/Engine.h"
@@ -24,6 +31,8 @@
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Png.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Material.h"
 #include "play/SlimeContainer.h"
 
 namespace fs = std::filesystem;
@@ -37,14 +46,21 @@ int Usage() {
   return 2;
 }
 
-// The slimes whose looks are built in.
-std::vector<SlimeData> BuiltInSlimes(std::string& error) {
+// The slimes whose looks are built in, or (`downloadable`) come in packages.
+std::vector<SlimeData> CatalogSlimes(bool downloadable, std::string& error) {
   std::vector<SlimeData> out;
   auto catalog = JsonDump().Parse(&error);
   if (!catalog) return out;
   for (const SlimeData& s : catalog->slime)
-    if (!s.resourceURL && s.metaId != "bubble" && s.metaId != "glass") out.push_back(s);
+    if (bool(s.resourceURL) == downloadable && s.metaId != "bubble" && s.metaId != "glass") out.push_back(s);
   return out;
+}
+
+// The slime's renderer wears the material of its package.
+bool WearsPackageLook(engine::World& w, const std::string& id) {
+  for (engine::MeshRenderer* r : w.FindObjectsOfType<engine::MeshRenderer>())
+    if (auto m = r->sharedMaterial(); m && m->name == id) return true;
+  return false;
 }
 
 // A slime seen from above and in front, dented by a resting finger.
@@ -70,6 +86,15 @@ bool RenderPreview(engine::Engine& e, engine::GlRenderer& renderer, SlimeData sl
 
   const double dt = 1.0 / 60.0;
   e.Frame(dt);
+  if (slime.resourceURL) {
+    // The package is read off the main thread: wait for it in wall-clock time.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!WearsPackageLook(w, slime.metaId) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      e.Frame(dt);
+    }
+    if (!WearsPackageLook(w, slime.metaId)) return false;
+  }
   // A finger rests a little off centre for a moment, then lets go: a soft dent.
   engine::Vector2 at(kSize * 0.58f, kSize * 0.55f);
   engine::Touch t;
@@ -116,7 +141,8 @@ int main(int argc, char** argv) {
   if (argc != 3) return Usage();
   std::string mode = argv[1];
   fs::path dir = argv[2];
-  if (mode != "--out" && mode != "--check") return Usage();
+  if (mode != "--out" && mode != "--check" && mode != "--packages") return Usage();
+  const bool packages = mode == "--packages";
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
   engine::SdlPlatform platform;
@@ -128,7 +154,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!platform.Open(po, error)) {
     std::fprintf(stderr, "slimetoy-previews: cannot open an offscreen display: %s\n", error.c_str());
-    return 1;
+    // The painted pictures of the package generator stay in place.
+    return packages ? 0 : 1;
   }
   int failures = 0;
   {
@@ -148,10 +175,20 @@ int main(int argc, char** argv) {
     {
       engine::Engine e(eo);
       RegisterAllProductComponents(e.registry());
-      auto slimes = BuiltInSlimes(error);
+      auto slimes = CatalogSlimes(packages, error);
       if (slimes.empty()) {
-        std::fprintf(stderr, "slimetoy-previews: no built-in slimes: %s\n", error.c_str());
+        std::fprintf(stderr, "slimetoy-previews: no slimes to render: %s\n", error.c_str());
         return 1;
+      }
+      if (packages) {
+        // The packages go where a download would have stored them.
+        InstallContentHooks();
+        for (const SlimeData& s : slimes) {
+          std::error_code ec;
+          fs::copy_file(dir / "packages" / (s.metaId + ".zip"), data / s.metaId, fs::copy_options::overwrite_existing,
+                        ec);
+          if (ec) std::fprintf(stderr, "slimetoy-previews: no package for %s: %s\n", s.metaId.c_str(), ec.message().c_str());
+        }
       }
       for (const SlimeData& s : slimes) {
         engine::Image image;
@@ -160,8 +197,8 @@ int main(int argc, char** argv) {
           ++failures;
           continue;
         }
-        fs::path file = dir / "preview" / (s.metaId + ".png");
-        if (mode == "--out") {
+        fs::path file = packages ? dir / "previews" / (s.metaId + ".png") : dir / "preview" / (s.metaId + ".png");
+        if (mode != "--check") {
           std::string png;
           std::error_code ec;
           fs::create_directories(file.parent_path(), ec);
@@ -186,11 +223,15 @@ int main(int argc, char** argv) {
         }
       }
       if (failures == 0)
-        std::printf("%s %zu previews in %s\n", mode == "--out" ? "wrote" : "checked", slimes.size(),
-                    (dir / "preview").c_str());
+        std::printf("%s %zu previews in %s\n", mode == "--check" ? "checked" : "wrote", slimes.size(),
+                    (dir / (packages ? "previews" : "preview")).c_str());
+      if (packages) UninstallContentHooks();
     }
     fs::remove_all(data);
   }
   if (failures && mode == "--check") std::printf("run slimetoy-previews --out %s\n", dir.c_str());
+  // A package preview that did not render keeps the generator's painted one; the
+  // build goes on (the content tests compare the pictures).
+  if (packages) return 0;
   return failures ? 1 : 0;
 }
