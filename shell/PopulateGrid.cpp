@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
 #include "engine/util/Settings.h"
 #include "shell/HomePageController.h"
@@ -49,8 +50,10 @@ void PopulateGrid::Start() {
     }
     transform()->localScale = engine::Vector3(0.7f, 0.7f, 1);
   }
-  // The layout has placed the grid by now, so a move of the local position is a move
-  // of the rectangle by exactly as much.
+  // Placed by the layout first (a window made this frame, after a scene change, has
+  // not been laid out yet), so that a move of the local position is a move of the
+  // rectangle by exactly as much.
+  if (engine::UiSystem* ui = engine::UiSystem::TryGet()) ui->Layout();
   if (auto* rt = GetComponent<engine::RectTransform>()) rt->SyncTransform();
   transform()->localPosition = scrollPos;
 }

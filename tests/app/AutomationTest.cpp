@@ -212,6 +212,12 @@ TEST_F(AppKeysTest, KeysOpenSlimesAsACellTapAndOnlyFromTheHomePage) {
     return steps;
   };
   json script = json::array({{{"wait", 12}},
+                             Step("top"),
+                             Key("p"),
+                             {{"wait", 0.5}},
+                             Key("p"),
+                             {{"wait", 0.5}},
+                             Step("top-again"),
                              Key("7"),  // marble_mint, locked behind a video
                              Step("locked"),
                              Key("1"),
@@ -251,6 +257,7 @@ TEST_F(AppKeysTest, KeysOpenSlimesAsACellTapAndOnlyFromTheHomePage) {
   EXPECT_FALSE(InPlayScene(game));
 
   // The lab and back keep the home page's scroll place.
+  EXPECT_NEAR(GridTop(Dump("top-again")), GridTop(Dump("top")), 1);
   json scrolled = Dump("scrolled"), lab = Dump("lab"), home = Dump("home");
   EXPECT_LT(GridTop(scrolled), 262 - 200);
   EXPECT_TRUE(InPlayScene(lab));
