@@ -26,16 +26,23 @@ void MonetizationAppsFlyerManager::didReceiveConversionData(const std::string& t
   if (text.empty()) return;
   std::string category = "Organic";
   std::string firstLaunch = "true";
+  std::string mediaSource, afChannel, campaignId;
   nlohmann::json parsed =
       text.size() <= kMaxConversionBytes ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
   if (parsed.is_object()) {
     category = TextOf(parsed, "af_status", "Organic");
     firstLaunch = TextOf(parsed, "is_first_launch", "false");
+    mediaSource = TextOf(parsed, "media_source", "");
+    afChannel = TextOf(parsed, "af_channel", "");
+    campaignId = TextOf(parsed, "campaign_id", "");
   } else {
     engine::Log::Warning("attribution: the conversion data is not a JSON object; using the defaults");
   }
   bool changed = userCategory_ != category;
   userCategory_ = category;
   isFirstLaunch_ = firstLaunch;
+  mediaSource_ = mediaSource;
+  afChannel_ = afChannel;
+  campaignId_ = campaignId;
   UserCategoryChanged.Invoke(changed);
 }

@@ -22,6 +22,11 @@ class MonetizationAppsFlyerManager {
 
   // The category ("Organic" for an organic install); none until a report arrived.
   const std::optional<std::string>& UserCategory() const { return userCategory_; }
+  // The campaign of the last report ("media_source", "af_channel", "campaign_id"); empty
+  // texts before any report or when the report has none.
+  const std::string& MediaSource() const { return mediaSource_; }
+  const std::string& AFChannel() const { return afChannel_; }
+  const std::string& CampaignID() const { return campaignId_; }
   // The report says this is the app's first launch after the install ("true" without
   // any report, as the service's defaults have it).
   bool IsFirstLaunch() const { return isFirstLaunch_ == "true"; }
@@ -38,4 +43,7 @@ class MonetizationAppsFlyerManager {
  private:
   std::optional<std::string> userCategory_;
   std::string isFirstLaunch_ = "true";
+  std::string mediaSource_;
+  std::string afChannel_;
+  std::string campaignId_;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Reading and writing the records of the remote configuration from one list of fields.
+// Reading and writing the records of the remote configuration and of the backend's
+// requests and replies from one list of fields.
 // A record names its fields once,
 //
 //   template <class Self, class F>
@@ -8,13 +9,15 @@
 //     field("id_max_failure_count", self.id_max_failure_count);
 //   }
 //
-// and gets FromJson and ToJson here. Field kinds: bool, int, double, std::string, lists
-// of strings, records, optional records (none by default; JSON null gives none), lists of
-// records and maps from text to records. A key absent from the JSON keeps the field's
+// and gets FromJson and ToJson here. Field kinds: bool, int, int64_t, double,
+// std::string, nlohmann::json (any value, kept as it is), lists of strings, records,
+// optional records (none by default; JSON null gives none), lists of records and maps
+// from text to records. A key absent from the JSON keeps the field's
 // default; unknown keys are ignored; a value of the wrong kind fails the whole read with
 // an error naming the path ("video_config.sdk_config.unity: \"app_id\" must be a string").
 // The walk follows the record types, not the input, so its depth is fixed by them.
 
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -39,6 +42,8 @@ namespace detail {
 
 inline void ReadField(OrvaJsonReader& r, const char* key, bool& out) { r.Bool(key, out); }
 inline void ReadField(OrvaJsonReader& r, const char* key, int& out) { r.Int(key, out); }
+inline void ReadField(OrvaJsonReader& r, const char* key, int64_t& out) { r.Int64(key, out); }
+inline void ReadField(OrvaJsonReader& r, const char* key, nlohmann::json& out) { r.Value(key, out); }
 inline void ReadField(OrvaJsonReader& r, const char* key, double& out) { r.Double(key, out); }
 inline void ReadField(OrvaJsonReader& r, const char* key, std::string& out) { r.String(key, out); }
 inline void ReadField(OrvaJsonReader& r, const char* key, std::vector<std::string>& out) { r.StringList(key, out); }
@@ -109,6 +114,8 @@ void ReadField(OrvaJsonReader& r, const char* key, std::map<std::string, T>& out
 
 inline nlohmann::ordered_json WriteValue(bool v) { return v; }
 inline nlohmann::ordered_json WriteValue(int v) { return v; }
+inline nlohmann::ordered_json WriteValue(int64_t v) { return v; }
+inline nlohmann::ordered_json WriteValue(const nlohmann::json& v) { return nlohmann::ordered_json(v); }
 inline nlohmann::ordered_json WriteValue(double v) { return v; }
 inline nlohmann::ordered_json WriteValue(const std::string& v) { return v; }
 inline nlohmann::ordered_json WriteValue(const std::vector<std::string>& v) { return v; }

@@ -57,6 +57,23 @@ void OrvaJsonReader::Int(const char* key, int& out) {
   out = int(i);
 }
 
+void OrvaJsonReader::Int64(const char* key, int64_t& out) {
+  const nlohmann::json* v = Lookup(key);
+  if (!v) return;
+  if (v->is_number_unsigned()) {
+    auto u = v->get<uint64_t>();
+    if (u > uint64_t(std::numeric_limits<int64_t>::max())) return WrongKind(key, "an integer within the int64 range");
+    out = int64_t(u);
+    return;
+  }
+  if (!v->is_number_integer()) return WrongKind(key, "an integer");
+  out = v->get<int64_t>();
+}
+
+void OrvaJsonReader::Value(const char* key, nlohmann::json& out) {
+  if (const nlohmann::json* v = Lookup(key)) out = *v;
+}
+
 void OrvaJsonReader::Double(const char* key, double& out) {
   const nlohmann::json* v = Lookup(key);
   if (!v) return;

@@ -21,12 +21,16 @@ class OrvaJsonReader {
   void Bool(const char* key, bool& out);
   // A JSON integer within the range of int.
   void Int(const char* key, int& out);
+  // A JSON integer within the range of int64_t.
+  void Int64(const char* key, int64_t& out);
   // Any JSON number.
   void Double(const char* key, double& out);
   // A JSON string; null reads as the empty string.
   void String(const char* key, std::string& out);
   // A JSON array of strings; null reads as the empty list.
   void StringList(const char* key, std::vector<std::string>& out);
+  // Any JSON value, as it is (null included).
+  void Value(const char* key, nlohmann::json& out);
   // True when the object has `key`, also when its value is null.
   bool Present(const char* key) const { return Lookup(key) != nullptr; }
   // The value of `key` when it is present and not null, else nullptr (kept default).

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "backend/OrvaConfigCache.h"
+#include "backend/OrvaUserInfoCache.h"
 #include "engine/util/Log.h"
 
 namespace OrvaClient {
@@ -14,6 +15,10 @@ struct Table {
   std::map<std::string, OrvaMessageCenter::Handler> handlers{
       {OrvaConfigCache::kSetConfigMessage,
        [](const std::string& text) { return OrvaConfigCache::Instance().setConfig(text); }},
+      {OrvaUserInfoCache::kSetUserMessage,
+       [](const std::string& text) { return OrvaUserInfoCache::Instance().setUser(text); }},
+      {OrvaUserInfoCache::kUserCardClaimedMessage,
+       [](const std::string& text) { return OrvaUserInfoCache::Instance().userCardClaimed(text); }},
   };
 };
 

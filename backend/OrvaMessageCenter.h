@@ -1,8 +1,9 @@
 #pragma once
 // Messages by name: the platform side reaches the SDK family's handlers with a message
 // name and a text ("set_config" with a configuration JSON), as a native bridge would.
-// Built in: "set_config" (OrvaConfigCache::setConfig). Other handlers are added with
-// Register. Thread-safe; a handler runs on the calling thread, outside the lock.
+// Built in: "set_config" (OrvaConfigCache::setConfig), "set_user" and
+// "user_card_claimed" (OrvaUserInfoCache::setUser, userCardClaimed). Other handlers
+// are added with Register. Thread-safe; a handler runs on the calling thread, outside the lock.
 
 #include <functional>
 #include <optional>

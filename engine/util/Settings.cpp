@@ -100,6 +100,8 @@ json Settings::Defaults() {
       {"catalog.url", "http://127.0.0.1:8765/content/resource_v2.json"},
       {"content.base_url", "http://127.0.0.1:8765/content/"},
       {"backend.base_url", "http://127.0.0.1:8765/api/"},
+      {"backend.development_url", "http://127.0.0.1:8765/api/"},
+      {"backend.login_on_start", false},
       {"collector.host", "http://127.0.0.1:8765/collect/"},
       {"collector.key", "0123456789abcdef"},
       {"backend.salt", "slimetoy-local-salt"},
