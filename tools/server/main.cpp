@@ -1,5 +1,6 @@
-// slimetoy-server: the local stand-in for the content server, for development and tests.
-//   slimetoy-server [--config FILE] [--port N] [--content DIR] [--fault FAULT]...
+// slimetoy-server: the local stand-in for the content server and the backend, for
+// development and tests.
+//   slimetoy-server [--config FILE] [--port N] [--content DIR] [--data DIR] [--fault FAULT]...
 // Binds 127.0.0.1 only. The first line on stdout is "listening on 127.0.0.1:PORT"
 // (port 0 picks a free one); one line per request follows. SIGINT or SIGTERM stops it.
 //   --config FILE   settings file as the app reads it (default: $SLIMETOY_CONFIG, if set);
@@ -7,6 +8,8 @@
 //                   the port of "content.base_url" is the default port
 //   --content DIR   folder with packages/ and previews/ (default: the one the build
 //                   generates); DIR/resource_v2.json is the catalog when it exists
+//   --data DIR      the backend's users, remote configuration and events (default:
+//                   $XDG_DATA_HOME/slimetoy-server); see BackendRoutes.h
 //   --fault FAULT   a failure to play from the start, PATH=MODE[,key=value...] or JSON
 //                   (see Fault.h); faults are also set at run time via /control/faults
 
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -26,7 +30,9 @@
 
 #include <httplib.h>
 
+#include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
+#include "tools/server/BackendRoutes.h"
 #include "tools/server/ContentRoutes.h"
 #include "tools/server/ControlRoutes.h"
 #include "tools/server/FaultInjector.h"
@@ -44,11 +50,12 @@ struct Args {
   fs::path config;
   int port = -1;
   fs::path content;
+  fs::path data;
   std::vector<std::string> faults;
 };
 
 constexpr const char* kUsage =
-    "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--fault PATH=MODE[,k=v...]]...\n";
+    "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--data DIR] [--fault PATH=MODE[,k=v...]]...\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "slimetoy-server: %s\n%s", why, kUsage);
@@ -57,7 +64,8 @@ int Usage(const char* why) {
 
 int Help() {
   std::printf(
-      "slimetoy-server: the local content server (catalog, slime packages, previews), on 127.0.0.1 only.\n"
+      "slimetoy-server: the local content server (catalog, slime packages, previews) and backend, on 127.0.0.1\n"
+      "only.\n"
       "%s"
       "\n"
       "  --port N        port to listen on; 0 picks a free one (default: the port of content.base_url, 8765)\n"
@@ -65,12 +73,20 @@ int Help() {
       "                  catalog.url and content.base_url are the ones served\n"
       "  --content DIR   folder with packages/<id>.zip and previews/<id>.png (default: the generated\n"
       "                  content of the build); DIR/resource_v2.json is the catalog when present\n"
+      "  --data DIR      the backend's folder (default: $XDG_DATA_HOME/slimetoy-server): users in\n"
+      "                  backend.sqlite3; remote_config.json (the login's remote_config) and\n"
+      "                  game_events.json, written on first start, read on every request\n"
       "  --fault F       a failure to play from the start (repeatable), PATH=MODE[,key=value...] or\n"
       "                  the JSON form; the longest matching path prefix wins\n"
       "\n"
       "The first line on stdout is \"listening on 127.0.0.1:PORT\"; one line per request follows.\n"
       "Routes: /content/resource_v2.json (loopback links in it point at this server),\n"
       "        /content/packages/<id>.zip, /content/previews/<id>.png\n"
+      "        the backend below the path of backend.base_url (/api): POST user/, coins/cost/,\n"
+      "        bonus/video_bonus/, tbc/user/upload_user_data/, tbc/game_event/update_score/,\n"
+      "        wallet/refresh_status/, wallet/claim_card/, wallet/get_code/ (each + user id, signed\n"
+      "        with backend.salt: a wrong accesskey gets 403); GET tbc/sync_time/,\n"
+      "        tbc/game_event/event_feeds/, tbc/game_event/specific_event/, tbc/game_event/leader_board/\n"
       "\n"
       "Fault modes (keys):\n"
       "  slow      (bytes_per_second, delay_ms)  wait, then send at that rate\n"
@@ -116,11 +132,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--config" || a == "--port" || a == "--content" || a == "--fault") {
+    if (a == "--config" || a == "--port" || a == "--content" || a == "--data" || a == "--fault") {
       const char* v = value();
       if (!v) return Usage(("missing value after " + a).c_str());
       if (a == "--config") args.config = v;
       if (a == "--content") args.content = v;
+      if (a == "--data") args.data = v;
       if (a == "--fault") args.faults.push_back(v);
       if (a == "--port") {
         char* end = nullptr;
@@ -189,6 +206,17 @@ int main(int argc, char** argv) {
   ControlRoutes controlRoutes(faults);
   contentRoutes.Register(server);
   controlRoutes.Register(server);
+
+  std::string backendError;
+  auto backendConfig = BackendConfig::FromSettings(
+      settings, args.data.empty() ? engine::DefaultPersistentDataPath("slimetoy-server") : args.data, backendError);
+  std::optional<BackendRoutes> backendRoutes;
+  if (backendConfig) backendRoutes.emplace(std::move(*backendConfig), faults);
+  if (!backendRoutes || !backendRoutes->Open(backendError)) {
+    std::fprintf(stderr, "slimetoy-server: backend: %s\n", backendError.c_str());
+    return 1;
+  }
+  backendRoutes->Register(server);
 
   int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) {
