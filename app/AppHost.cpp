@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/BackendHooks.h"
 #include "app/ContentHooks.h"
 #include "app/PrefsDump.h"
 #include "app/RegisterComponents.h"
@@ -77,6 +78,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
   InstallContentHooks();
   InstallNetworking(*host->engine_);
   PrefsDump::Install(*host->engine_);
+  InstallBackendHooks(*host->engine_);
   host->engine_->LoadSceneNow("Main");
   return host;
 }

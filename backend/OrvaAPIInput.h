@@ -36,8 +36,8 @@ template <class Self>
 class OrvaAPIRecordInput : public OrvaAPIInput {
  protected:
   void WriteFields(nlohmann::ordered_json& body) const override {
-    for (auto& [key, value] : OrvaClient::OrvaConfigJson::ToJson(static_cast<const Self&>(*this)).items())
-      body[key] = value;
+    nlohmann::ordered_json fields = OrvaClient::OrvaConfigJson::ToJson(static_cast<const Self&>(*this));
+    for (auto& [key, value] : fields.items()) body[key] = std::move(value);
   }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
-// slimetoy-server as a child process on 127.0.0.1, for tests that download from it.
-// Start() reads the port from the server's first line; the rest of its output is
-// collected by a reader thread. The destructor kills a server still running.
+// slimetoy-server as a child process on 127.0.0.1, for tests that download from it or
+// talk to its backend. Start() reads the port from the server's first line; the rest of
+// its output is collected by a reader thread. Without a "--data" argument the server
+// keeps its backend files in a fresh folder of its own. The destructor kills a server
+// still running.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -21,6 +24,8 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "tests/common/TempDir.h"
 
 extern char** environ;
 
@@ -51,6 +56,8 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::string binary = SLIMETOY_BINARY_DIR "/tools/slimetoy-server";
+    if (std::find(args.begin(), args.end(), "--data") == args.end())
+      args.insert(args.end(), {"--data", (data_.path() / "server").string()});
     args.insert(args.begin(), binary);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -169,6 +176,7 @@ class ServerProcess {
     }
   }
 
+  testing_support::TempDir data_{"slimetoy-server-test"};
   pid_t pid_ = -1;
   int fd_ = -1;
   std::thread reader_;
