@@ -131,8 +131,9 @@ class RecordingServer {
  public:
   struct Seen {
     std::string method;
-    std::string path;
-    std::string query;  // the raw query text, without '?'
+    std::string path;    // decoded
+    std::string target;  // as sent: path and query, undecoded
+    std::string query;   // the raw query text, without '?'
     std::multimap<std::string, std::string> params;
     std::string body;
     httplib::Headers headers;
@@ -141,7 +142,7 @@ class RecordingServer {
 
   RecordingServer() {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-      Seen seen{req.method, req.path, "", {}, req.body, {}};
+      Seen seen{req.method, req.path, req.target, "", {}, req.body, {}};
       for (const auto& [k, v] : req.params) seen.params.emplace(k, v);
       for (const auto& [k, v] : req.headers) seen.headers.emplace(k, v);
       seen.query = req.target.find('?') == std::string::npos ? "" : req.target.substr(req.target.find('?') + 1);
