@@ -42,8 +42,7 @@ void InstallBackendHooks(engine::Engine& engine) {
     OrvaClient::Client::SetClientName(clientName);
     OrvaClient::Client::Login(
         [](const OrvaClient::LoginAPIOutput&) {
-          engine::Log::Info("backend: logged in as " +
-                            OrvaClient::OrvaUserInfoCache::Instance().CurrentUser().user_id);
+          engine::Log::Info("backend: logged in as " + OrvaClient::OrvaUserInfoCache::Instance().CurrentUser().user_id);
         },
         [](const OrvaNetwork::NetworkError& error) {
           engine::Log::Warning("backend: the login failed: " + error.ToString());

@@ -232,8 +232,7 @@ void Client::RedeemCard(const std::string& cardType, const std::string& worth, c
 }
 
 void Client::FetchWalletCardCode(int cardTimestamp, Success<FetchWalletCardCodeAPIOutput> onSuccess, Fail onFail) {
-  OrvaClientRequest<FetchWalletCardCodeAPIOperation, FetchWalletCardCodeAPIInput, FetchWalletCardCodeAPIOutput>
-      request;
+  OrvaClientRequest<FetchWalletCardCodeAPIOperation, FetchWalletCardCodeAPIInput, FetchWalletCardCodeAPIOutput> request;
   request.API->input.card_timestamp = cardTimestamp;
   Send<FetchWalletCardCodeAPIOperation, FetchWalletCardCodeAPIInput, FetchWalletCardCodeAPIOutput>(
       request,

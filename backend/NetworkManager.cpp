@@ -66,8 +66,7 @@ void NetworkManager::ConfigHTTPHeader(const std::map<std::string, std::string>* 
   if (headers) _HttpHeaders = *headers;
 }
 
-std::string NetworkManager::Post(const std::string& uri, const std::string& body, OnSuccess onSuccess,
-                                 OnFail onFail) {
+std::string NetworkManager::Post(const std::string& uri, const std::string& body, OnSuccess onSuccess, OnFail onFail) {
   return Send(engine::HttpMethod::Post, uri, body, std::move(onSuccess), std::move(onFail));
 }
 
@@ -158,7 +157,8 @@ void NetworkManager::Transmit(const std::string& tag, InFlight& entry) {
   entry.sent = true;
   ++sentPerServer_[entry.server];
   // The handle lives in the map entry, so the callback cannot outlive this manager.
-  entry.handle = client->Send(entry.request, [this, tag](const engine::HttpResponse& r) { HandleTextCallback(tag, r); });
+  entry.handle =
+      client->Send(entry.request, [this, tag](const engine::HttpResponse& r) { HandleTextCallback(tag, r); });
 }
 
 bool NetworkManager::Forget(const std::string& tag, InFlight& out) {
@@ -200,9 +200,7 @@ NetworkError NetworkManager::HandleFailRequest(const engine::HttpResponse& respo
     error.message = response.statusMessage + ":" + response.body;
   }
   switch (response.outcome) {
-    case engine::HttpOutcome::Error:
-      error.message = response.error.empty() ? "No Exception" : response.error;
-      break;
+    case engine::HttpOutcome::Error: error.message = response.error.empty() ? "No Exception" : response.error; break;
     case engine::HttpOutcome::Aborted:
       error.state = ErrorState::Aborted;
       error.message = "Request Aborted!";
@@ -215,8 +213,7 @@ NetworkError NetworkManager::HandleFailRequest(const engine::HttpResponse& respo
       error.state = ErrorState::TimedOut;
       error.message = "Processing the request Timed Out!";
       break;
-    case engine::HttpOutcome::Finished:
-      break;
+    case engine::HttpOutcome::Finished: break;
   }
   return error;
 }

@@ -53,7 +53,7 @@ class OrvaWalletCardItem {
   std::string currency;
   std::string worth;
   std::string card_type;
-  int card_timestamp = 0;  // seconds since 1970 UTC; identifies the card in the wallet
+  int card_timestamp = 0;         // seconds since 1970 UTC; identifies the card in the wallet
   int cool_down_remain_time = 0;  // seconds until the code can be fetched
   std::string status;
   std::string claim_code;

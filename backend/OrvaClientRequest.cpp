@@ -18,7 +18,9 @@ NetworkManager::OnFail ToOnFail(OrvaClientRequestBase::ErrorCallback onFail) {
 
 }  // namespace
 
-std::string OrvaClientRequestBase::Md5Sum(std::string_view text) { return NetworkExtensions::OrvaCalculateMD5Hash(text); }
+std::string OrvaClientRequestBase::Md5Sum(std::string_view text) {
+  return NetworkExtensions::OrvaCalculateMD5Hash(text);
+}
 
 std::string OrvaClientRequestBase::apiDomain() { return OrvaAPIBaseHelper::orva_domain_production(); }
 
@@ -49,8 +51,7 @@ std::optional<std::string> OrvaClientRequestBase::Refusal(bool hasAPI) {
 }
 
 std::string OrvaClientRequestBase::PostRequst(const std::string& name, const OrvaAPIOperation& operation,
-                                              const OrvaAPIInput& input, TextSuccess onSuccess,
-                                              ErrorCallback onFail) {
+                                              const OrvaAPIInput& input, TextSuccess onSuccess, ErrorCallback onFail) {
   std::string body = input.Serialize();
   engine::Log::Info("post request body " + body);
   std::string uri = NetworkExtensions::Encrpt(path(operation.route), body);

@@ -13,8 +13,8 @@ namespace OrvaNetwork {
 
 class OrvaNetworkEventHelper {
  public:
-  using NetworkEventLogger = std::function<void(const std::string& eventName, const std::string& key,
-                                                const std::string& value)>;
+  using NetworkEventLogger =
+      std::function<void(const std::string& eventName, const std::string& key, const std::string& value)>;
 
   static OrvaNetworkEventHelper& Instance();
 

@@ -6,7 +6,9 @@ using OrvaClient::Client;
 using OrvaClient::FetchGameEventInfoAPIOutput;
 using OrvaClient::FetchLeaderBoardInfoAPIOutput;
 
-SSGameCompaignManager& SSGameCompaignManager::Instance() { return engine::Singleton<SSGameCompaignManager>::Instance(); }
+SSGameCompaignManager& SSGameCompaignManager::Instance() {
+  return engine::Singleton<SSGameCompaignManager>::Instance();
+}
 
 const OrvaClient::OrvaGameEventRewardTier* SSGameCompaignManager::TierForRank(
     const std::vector<OrvaClient::OrvaGameEventRewardTier>& tiers, int rank) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "tests/app/ContentServerProcess.h"
@@ -24,8 +23,8 @@ class BackendAppTest : public ::testing::Test {
     std::ofstream(config) << json{{"backend", {{"login_on_start", loginOnStart}}}}.dump();
     std::ofstream(script) << R"([{"wait": 1.5}])";
     result = testing_support::RunApp("--headless --realtime --data-dir " + (dir_.path() / "data").string() +
-                                     " --config " + config.string() + " --server " + server_.Origin() +
-                                     " --script " + script.string() + " --dump " + dump.string());
+                                     " --config " + config.string() + " --server " + server_.Origin() + " --script " +
+                                     script.string() + " --dump " + dump.string());
     std::ifstream in(dump);
     return json::parse(in, nullptr, false);
   }
@@ -50,7 +49,8 @@ TEST_F(BackendAppTest, TheDumpShowsTheLoginAgainstTheStandInAndItsRequests) {
   EXPECT_EQ(backend["requests"][0]["outcome"], "success");
   EXPECT_NE(server_.Output().find("POST /api/user/no_user_id 200"), std::string::npos) << server_.Output();
   // The salt never reaches the log.
-  for (const json& line : dump["log"]) EXPECT_EQ(line.get<std::string>().find("slimetoy-local-salt"), std::string::npos);
+  for (const json& line : dump["log"])
+    EXPECT_EQ(line.get<std::string>().find("slimetoy-local-salt"), std::string::npos);
 }
 
 TEST_F(BackendAppTest, WithoutTheSettingTheLaunchDoesNotLogIn) {

@@ -102,19 +102,21 @@ TEST_F(BackendIntegrationTest, ALoginThenEveryOperationOnceEachReplyInItsCache) 
   EXPECT_EQ(bonus->reward, 50);
   EXPECT_EQ(User().coins, 150);
 
-  auto cost = Call<OrvaClient::DeductCoinsAPIOutput>([](auto ok, auto fail) { Client::DeductCoins(30, "unlock", ok, fail); });
+  auto cost =
+      Call<OrvaClient::DeductCoinsAPIOutput>([](auto ok, auto fail) { Client::DeductCoins(30, "unlock", ok, fail); });
   ASSERT_TRUE(cost);
   EXPECT_EQ(cost->error_code, 0);
   EXPECT_EQ(User().coins, 120);
-  cost = Call<OrvaClient::DeductCoinsAPIOutput>([](auto ok, auto fail) { Client::DeductCoins(1000000, "x", ok, fail); });
+  cost =
+      Call<OrvaClient::DeductCoinsAPIOutput>([](auto ok, auto fail) { Client::DeductCoins(1000000, "x", ok, fail); });
   ASSERT_TRUE(cost);
   EXPECT_EQ(cost->error_code, 1);
   EXPECT_EQ(User().coins, 120);
 
   const std::vector<OrvaClient::OrvaUserCoinsChangeItem> changes = {{60005, "gift", 1}, {-2, "spent", 2}};
   for (int twice = 0; twice < 2; ++twice)
-    ASSERT_TRUE(Call<OrvaClient::UserAPIOutput>(
-        [&](auto ok, auto fail) { Client::UpdateCoinsChangeList(changes, ok, fail); }));
+    ASSERT_TRUE(
+        Call<OrvaClient::UserAPIOutput>([&](auto ok, auto fail) { Client::UpdateCoinsChangeList(changes, ok, fail); }));
   EXPECT_EQ(User().coins, 60123) << "a change list sent again counts once";
   EXPECT_EQ(coinEvents, 4);
 
@@ -138,8 +140,8 @@ TEST_F(BackendIntegrationTest, ALoginThenEveryOperationOnceEachReplyInItsCache) 
     Client::UploadUserData({{"unlocked", {"ocean_jelly", "neon_lime"}}, {"squeezes", 314}}, ok, fail);
   }));
 
-  auto feeds = Call<OrvaClient::FetchGameEventInfoAPIOutput>(
-      [](auto ok, auto fail) { Client::FetchGameEventInfo(ok, fail); });
+  auto feeds =
+      Call<OrvaClient::FetchGameEventInfoAPIOutput>([](auto ok, auto fail) { Client::FetchGameEventInfo(ok, fail); });
   ASSERT_TRUE(feeds && feeds->current_event);
   const std::string eventId = feeds->current_event->event_id;
   EXPECT_EQ(eventId, "squish_cup");
@@ -221,10 +223,13 @@ TEST_F(BackendIntegrationTest, ASignatureTheServerDoesNotAcceptIsRefusedWith403)
   std::optional<NetworkError> unsigned_, changed;
   auto& manager = OrvaNetwork::NetworkManager::Instance();
   manager.Post(server_->Url("/api/user/no_user_id"), R"({"action":"sign_in"})", nullptr,
-               [&](ErrorState s, int32_t c, const std::string& m) { unsigned_ = NetworkError{s, c, m}; });
+               [&](ErrorState s, int32_t c, const std::string& m) {
+                 unsigned_ = NetworkError{s, c, m};
+               });
   const std::string signedUri = OrvaNetwork::NetworkExtensions::Encrpt(server_->Url("/api/user/no_user_id"), "{}");
-  manager.Post(signedUri, R"({"action":"sign_in"})", nullptr,
-               [&](ErrorState s, int32_t c, const std::string& m) { changed = NetworkError{s, c, m}; });
+  manager.Post(signedUri, R"({"action":"sign_in"})", nullptr, [&](ErrorState s, int32_t c, const std::string& m) {
+    changed = NetworkError{s, c, m};
+  });
   ASSERT_TRUE(RunUntil([&] { return unsigned_ && changed; }));
   EXPECT_EQ(unsigned_->code, 403);
   EXPECT_EQ(changed->code, 403);

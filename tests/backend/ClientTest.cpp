@@ -61,7 +61,9 @@ class ClientTest : public BackendTest {
     });
   }
   // Runs until `done` is set.
-  void Await(const bool& done) { ASSERT_TRUE(RunUntil([&] { return done; })); }
+  void Await(const bool& done) {
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+  }
 
   RecordingServer server_;
 };
@@ -84,7 +86,8 @@ std::vector<RouteCase> AllRoutes() {
       {"/coins/cost/", "POST", false, "", [] { Client::DeductCoins(5, "unlock", nullptr, nullptr); }},
       {"/bonus/video_bonus/", "POST", false, "", [] { Client::WatchVideoForBonus(20, nullptr, nullptr); }},
       {"/tbc/sync_time/", "GET", false, "", [] { Client::SyncTime(nullptr, nullptr); }},
-      {"/tbc/user/upload_user_data/", "POST", false, "", [] { Client::UploadUserData(json::object(), nullptr, nullptr); }},
+      {"/tbc/user/upload_user_data/", "POST", false, "",
+       [] { Client::UploadUserData(json::object(), nullptr, nullptr); }},
       {"/tbc/game_event/event_feeds/", "GET", false, "", [] { Client::FetchGameEventInfo(nullptr, nullptr); }},
       {"/tbc/game_event/specific_event/", "GET", false, "?event_id=e1",
        [] { Client::FetchSpecificEventInfo("e1", "s2", nullptr, nullptr); }},
@@ -173,7 +176,8 @@ TEST_F(ClientTest, TheOtherBodiesCarryTheirFields) {
     json body;
   };
   std::vector<Case> cases = {
-      {[] { Client::ChangeUT("paid", nullptr, nullptr); }, {{"action", "modify_user_type"}, {"user", {{"ut", "paid"}}}}},
+      {[] { Client::ChangeUT("paid", nullptr, nullptr); },
+       {{"action", "modify_user_type"}, {"user", {{"ut", "paid"}}}}},
       {[] {
          Client::UpdateCoinsChangeList({{-5, "unlock", 1700000000001}, {20, "video", 1700000000002}}, nullptr, nullptr);
        },
@@ -183,7 +187,9 @@ TEST_F(ClientTest, TheOtherBodiesCarryTheirFields) {
           {{"coins_count_change", 20}, {"reason", "video"}, {"timestamp", 1700000000002}}}}}},
       {[] { Client::DeductCoins(5, "unlock", nullptr, nullptr); }, {{"cost_coins", 5}, {"reason", "unlock"}}},
       {[] { Client::WatchVideoForBonus(20, nullptr, nullptr); }, {{"game_reward", 20}}},
-      {[] { Client::UploadUserData({{"slimes", {"ocean_jelly"}}, {"level", 3}}, nullptr, nullptr); },
+      {[] {
+         Client::UploadUserData({{"slimes", {"ocean_jelly"}}, {"level", 3}}, nullptr, nullptr);
+       },
        {{"data", {{"slimes", {"ocean_jelly"}}, {"level", 3}}}}},
       {[] { Client::UpdateUserScoreInGameEvent("e1", 1.5, 1, std::nullopt, nullptr, nullptr); },
        {{"event_id", "e1"}, {"score_number_part", 1.5}, {"score_unit_part", 1}}},
@@ -226,9 +232,8 @@ TEST_F(ClientTest, UserUpdatesSendTheCachedRecordChangedInPlaceEvenWhenTheyFail)
 
 TEST_F(ClientTest, LoginsReloadUserAndConfigurationAndASecondKeepsTheFirstServerTime) {
   auto reply = [](const char* id, int coins, int64_t time, const char* config) {
-    return std::string(R"({"user":{"user_id":")") + id + R"(","coins":)" + std::to_string(coins) +
-           R"(},"utc_time":)" + std::to_string(time) + (config ? std::string(R"(,"remote_config":)") + config : "") +
-           "}";
+    return std::string(R"({"user":{"user_id":")") + id + R"(","coins":)" + std::to_string(coins) + R"(},"utc_time":)" +
+           std::to_string(time) + (config ? std::string(R"(,"remote_config":)") + config : "") + "}";
   };
   std::vector<std::string> order;
   OrvaUserInfoCache& users = OrvaUserInfoCache::Instance();
@@ -239,10 +244,12 @@ TEST_F(ClientTest, LoginsReloadUserAndConfigurationAndASecondKeepsTheFirstServer
 
   server_.SetReply(200, reply("u1", 10, 1000, R"({"switchers_config":{"enable_slime_switcher":true}})"));
   std::optional<OrvaClient::LoginAPIOutput> got;
-  Client::Login([&](const OrvaClient::LoginAPIOutput& r) {
-    order.push_back("caller");
-    got = r;
-  }, nullptr);
+  Client::Login(
+      [&](const OrvaClient::LoginAPIOutput& r) {
+        order.push_back("caller");
+        got = r;
+      },
+      nullptr);
   ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
   EXPECT_EQ(order, (std::vector<std::string>{"first", "reloaded", "coins", "config", "caller"}));
   EXPECT_EQ(users.CurrentUser().user_id, "u1");
@@ -276,7 +283,8 @@ TEST_F(ClientTest, LoginsReloadUserAndConfigurationAndASecondKeepsTheFirstServer
 TEST_F(ClientTest, UserTypeChangeReloadsWithoutAServerTimeAndAFailedLoginChangesNothing) {
   server_.SetReply(200, R"({"user":{"user_id":"u9","ut":"paid"},"utc_time":5000})");
   bool done = false;
-  Client::ChangeUT("paid", [&](const auto&) { done = true; }, nullptr);
+  Client::ChangeUT(
+      "paid", [&](const auto&) { done = true; }, nullptr);
   Await(done);
   EXPECT_EQ(OrvaUserInfoCache::Instance().CurrentUser().ut, "paid");
   EXPECT_EQ(OrvaUserInfoCache::Instance().ServerTimeUponFirstLogin(), -1);
@@ -301,21 +309,24 @@ TEST_F(ClientTest, CoinRepliesUpdateTheCoinsAndPassTheBackendErrorsOn) {
            {"/bonus/", R"({"user":{"user_id":"u1","coins":50},"reward":20,"error_code":0,"error_msg":""})"},
            {"/user/", R"({"user":{"user_id":"u1","coins":45}})"}});
   std::optional<OrvaClient::DeductCoinsAPIOutput> cost;
-  Client::DeductCoins(100, "unlock", [&](const auto& r) { cost = r; }, nullptr);
+  Client::DeductCoins(
+      100, "unlock", [&](const auto& r) { cost = r; }, nullptr);
   ASSERT_TRUE(RunUntil([&] { return cost.has_value(); }));
   EXPECT_EQ(cost->error_code, 1);
   EXPECT_EQ(cost->error_msg, "not enough coins");
   EXPECT_EQ(coinEvents, 0);
 
   std::optional<OrvaClient::WatchVideoForBonusAPIOutput> bonus;
-  Client::WatchVideoForBonus(20, [&](const auto& r) { bonus = r; }, nullptr);
+  Client::WatchVideoForBonus(
+      20, [&](const auto& r) { bonus = r; }, nullptr);
   ASSERT_TRUE(RunUntil([&] { return bonus.has_value(); }));
   EXPECT_EQ(bonus->reward, 20);
   EXPECT_EQ(OrvaUserInfoCache::Instance().CurrentUser().coins, 50);
   EXPECT_EQ(coinEvents, 1);
 
   bool done = false;
-  Client::UpdateCoinsChangeList({{-5, "unlock", 1}}, [&](const auto&) { done = true; }, nullptr);
+  Client::UpdateCoinsChangeList(
+      {{-5, "unlock", 1}}, [&](const auto&) { done = true; }, nullptr);
   Await(done);
   EXPECT_EQ(OrvaUserInfoCache::Instance().CurrentUser().coins, 45);
   EXPECT_EQ(coinEvents, 2);
@@ -328,14 +339,16 @@ TEST_F(ClientTest, WalletRepliesFillTheCardCache) {
       R"({"redeemed_card_count":2,"redeemed_card_list":[
            {"currency":"USD","worth":"5","card_type":"amazon","card_timestamp":100,"cool_down_remain_time":60,"status":"pending"},
            {"currency":"USD","worth":"10","card_type":"amazon","card_timestamp":200,"cool_down_remain_time":60,"status":"pending"}]})";
-  Replies({{"/wallet/refresh_status/",
-            R"({"available_currency_list":[{"currency":"EUR","desc":"Euro"},{"currency":"USD","desc":"US dollar"}],
+  Replies(
+      {{"/wallet/refresh_status/",
+        R"({"available_currency_list":[{"currency":"EUR","desc":"Euro"},{"currency":"USD","desc":"US dollar"}],
                 "available_card_type_list":[{"card_type":"amazon","desc":"Amazon"}],
                 "card_list":[{"currency":"USD","worth":"5","price":50000,"card_type":"amazon"}],
-                "wallet":)" + wallet + "}"},
-           {"/wallet/claim_card/", R"({"card_list":[{"currency":"USD","worth":"10","price":95000.5,"card_type":"amazon"}],
+                "wallet":)" +
+            wallet + "}"},
+       {"/wallet/claim_card/", R"({"card_list":[{"currency":"USD","worth":"10","price":95000.5,"card_type":"amazon"}],
                 "wallet":{"redeemed_card_count":0,"redeemed_card_list":[]},"user":{"user_id":"u1","coins":7}})"},
-           {"/wallet/get_code/", R"({"currency":"USD","worth":"10","card_type":"amazon","card_timestamp":200,
+       {"/wallet/get_code/", R"({"currency":"USD","worth":"10","card_type":"amazon","card_timestamp":200,
                 "cool_down_remain_time":0,"status":"claimed","claim_code":"ABCD-EFGH"})"}});
   OrvaCardsDataCache& cards = OrvaCardsDataCache::Instance();
   bool done = false;
@@ -348,14 +361,16 @@ TEST_F(ClientTest, WalletRepliesFillTheCardCache) {
   EXPECT_EQ(cards.dataTimestamp, 1700000123);
 
   done = false;
-  Client::FetchWalletCardCode(200, [&](const auto&) { done = true; }, nullptr);
+  Client::FetchWalletCardCode(
+      200, [&](const auto&) { done = true; }, nullptr);
   Await(done);
   EXPECT_EQ(cards.wallet.redeemed_card_list[1].claim_code, "ABCD-EFGH");
   EXPECT_EQ(cards.wallet.redeemed_card_list[1].status, "claimed");
   EXPECT_EQ(cards.wallet.redeemed_card_list[0].status, "pending");
 
   done = false;
-  Client::RedeemCard("amazon", "10", "EUR", [&](const auto&) { done = true; }, nullptr);
+  Client::RedeemCard(
+      "amazon", "10", "EUR", [&](const auto&) { done = true; }, nullptr);
   Await(done);
   EXPECT_EQ(OrvaUserInfoCache::Instance().CurrentUser().coins, 7);
   ASSERT_EQ(cards.redeemCards.size(), 1u);

@@ -88,11 +88,10 @@ TEST(CountDownControllerFormatTest, HoursMinutesAndSecondsOfAtLeastTwoDigits) {
     const char* format;
     const char* text;
   };
-  for (const Case& c : {Case{0, "Ends in {0}:{1}:{2}", "Ends in 00:00:00"},
-                        Case{59, "Ends in {0}:{1}:{2}", "Ends in 00:00:59"},
-                        Case{3661, "Ends in {0}:{1}:{2}", "Ends in 01:01:01"},
-                        Case{360000, "Ends in {0}:{1}:{2}", "Ends in 100:00:00"},
-                        Case{3725, "{2}s {1}m {0}h {3}", "05s 02m 01h {3}"}})
+  for (const Case& c :
+       {Case{0, "Ends in {0}:{1}:{2}", "Ends in 00:00:00"}, Case{59, "Ends in {0}:{1}:{2}", "Ends in 00:00:59"},
+        Case{3661, "Ends in {0}:{1}:{2}", "Ends in 01:01:01"}, Case{360000, "Ends in {0}:{1}:{2}", "Ends in 100:00:00"},
+        Case{3725, "{2}s {1}m {0}h {3}", "05s 02m 01h {3}"}})
     EXPECT_EQ(CountDownController::FormatTime(c.format, c.seconds), c.text) << c.seconds;
 }
 
@@ -167,8 +166,8 @@ TEST(CountDownLabelFormatTest, MinutesUnderAnHourTotalHoursFromAnHourZeroWhenOve
     const char* text;
   };
   for (const Case& c : {Case{90 * 60 * 1000, "01:30:00"}, Case{59 * 1000, "00:59"}, Case{3599 * 1000, "59:59"},
-                        Case{3600 * 1000, "01:00:00"}, Case{(25 * 3600 + 61) * 1000, "25:01:01"},
-                        Case{1500, "00:01"}, Case{0, "00:00"}, Case{-500, "00:00"}, Case{-61000, "00:00"}})
+                        Case{3600 * 1000, "01:00:00"}, Case{(25 * 3600 + 61) * 1000, "25:01:01"}, Case{1500, "00:01"},
+                        Case{0, "00:00"}, Case{-500, "00:00"}, Case{-61000, "00:00"}})
     EXPECT_EQ(CountDownLabel::FormatRemaining(c.milliseconds), c.text) << c.milliseconds;
 }
 
@@ -219,21 +218,11 @@ TEST(NumbersUtilTest, FormatsCountsWithGroupsDecimalsAndKs) {
     int64_t count;
     const char* text;
   };
-  for (const Case& c : {Case{0, "0"},
-                        Case{999, "999"},
-                        Case{1000, "1,000"},
-                        Case{99999, "99,999"},
-                        Case{-1234567, "-1,234,567"},
-                        Case{100000, "100.00K"},
-                        Case{123456, "123.46K"},
-                        Case{100005, "100.01K"},
-                        Case{999994, "999.99K"},
-                        Case{999999, "1000.00K"},
-                        Case{1000000, "1,000K"},
-                        Case{2500000, "2,500K"},
-                        Case{99999999, "99,999K"},
-                        Case{100000000, "100.00KK"},
-                        Case{INT64_MAX, "9,223KKKKK"}})
+  for (const Case& c :
+       {Case{0, "0"}, Case{999, "999"}, Case{1000, "1,000"}, Case{99999, "99,999"}, Case{-1234567, "-1,234,567"},
+        Case{100000, "100.00K"}, Case{123456, "123.46K"}, Case{100005, "100.01K"}, Case{999994, "999.99K"},
+        Case{999999, "1000.00K"}, Case{1000000, "1,000K"}, Case{2500000, "2,500K"}, Case{99999999, "99,999K"},
+        Case{100000000, "100.00KK"}, Case{INT64_MAX, "9,223KKKKK"}})
     EXPECT_EQ(NumbersUtil::FormatNumber(c.count), c.text) << c.count;
 }
 

@@ -98,10 +98,10 @@ TEST(NetworkSignatureTest, DigestsAndSignaturesMatchCommandLineVectors) {
     const char* text;
     const char* md5;
   };
-  for (const Digest& d : {Digest{"", "d41d8cd98f00b204e9800998ecf8427e"},
-                          Digest{"abc", "900150983cd24fb0d6963f7d28e17f72"},
-                          Digest{"héllo wörld", "ed0c22cc110ede12327851863c078138"},
-                          Digest{"pad-159", "00047902f2ea094ce04c7b71dcc721c2"}}) {
+  for (const Digest& d :
+       {Digest{"", "d41d8cd98f00b204e9800998ecf8427e"}, Digest{"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        Digest{"héllo wörld", "ed0c22cc110ede12327851863c078138"},
+        Digest{"pad-159", "00047902f2ea094ce04c7b71dcc721c2"}}) {
     EXPECT_EQ(OrvaClientRequestBase::Md5Sum(d.text), d.md5) << d.text;
     EXPECT_EQ(NetworkExtensions::OrvaCalculateMD5Hash(d.text), d.md5) << d.text;
   }
@@ -353,15 +353,17 @@ TEST_F(NetworkRequestTest, NothingIsSentWithoutAClientNameOrARequestTriple) {
   std::string error;
   bool called = false;
   EchoRequest unnamed;
-  EXPECT_EQ(unnamed.Request([&](const EchoOutput&) { called = true; }, [&](const NetworkError&) { called = true; },
-                            &error),
-            "");
+  EXPECT_EQ(
+      unnamed.Request([&](const EchoOutput&) { called = true; }, [&](const NetworkError&) { called = true; }, &error),
+      "");
   EXPECT_EQ(error, "OrvaNewwork: Client Name must be configured");
 
   OrvaClient::Client::SetClientName("Android_slimetoy");
   EchoRequest empty;
   empty.API.reset();
-  EXPECT_EQ(empty.Request(nullptr, [&](const NetworkError&) { called = true; }, &error), "");
+  EXPECT_EQ(empty.Request(
+                nullptr, [&](const NetworkError&) { called = true; }, &error),
+            "");
   EXPECT_EQ(error, "OrvaNewwork: OrvaAPI is a must before sending request");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "OrvaNewwork: OrvaAPI is a must before sending request"));
 
@@ -389,12 +391,14 @@ TEST_F(NetworkRequestTest, ResultsReachTheHookAndAReplyThatDoesNotFitFails) {
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0], "network_request|result|EchoOperation-success");
   EXPECT_THAT(events[1], HasSubstr("network_request|result|EchoOperation-Req State:Error, Code:0, msg:"));
-  EXPECT_EQ(events[2], "network_request|result|EchoOperation-Req State:Error, Code:500, msg:Internal Server Error:oops");
+  EXPECT_EQ(events[2],
+            "network_request|result|EchoOperation-Req State:Error, Code:500, msg:Internal Server Error:oops");
 }
 
 TEST_F(NetworkRequestTest, LogLinesNameTheTagButNeverTheSaltOrTheSignature) {
   engine().settings().Set("backend.salt", "s3cr3t-salt");
-  server_.SetReply(200, R"({"echoed":"x","remote_config":{"video_config":{"sdk_config":{"unity":{"api_key":"K-123"}}}}})");
+  server_.SetReply(200,
+                   R"({"echoed":"x","remote_config":{"video_config":{"sdk_config":{"unity":{"api_key":"K-123"}}}}})");
   engine::LogCapture log;
   Outcome out = Run();
   ASSERT_TRUE(out.output);
@@ -421,9 +425,9 @@ TEST_F(NetworkRequestTest, LogLinesNameTheTagButNeverTheSaltOrTheSignature) {
 TEST(ReplyReaderTest, UnusableReplyTextsFailCleanly) {
   std::string deep(200, '[');
   deep += std::string(200, ']');
-  for (const std::string& text : std::vector<std::string>{
-           "", "{", "null", "[1,2]", "\"text\"", deep, R"({"count":1.5})", R"({"echoed":{}})",
-           std::string(size_t(OrvaNetwork::NetworkConst::MaxReplyBytes) + 1, ' ')}) {
+  for (const std::string& text :
+       std::vector<std::string>{"", "{", "null", "[1,2]", "\"text\"", deep, R"({"count":1.5})", R"({"echoed":{}})",
+                                std::string(size_t(OrvaNetwork::NetworkConst::MaxReplyBytes) + 1, ' ')}) {
     std::string error;
     EXPECT_FALSE(OrvaNetwork::ReadReply<EchoOutput>(text, &error)) << text.substr(0, 40);
     EXPECT_FALSE(error.empty()) << text.substr(0, 40);

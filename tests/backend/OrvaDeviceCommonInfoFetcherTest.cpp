@@ -87,9 +87,14 @@ TEST_F(OrvaDeviceCommonInfoFetcherTest, TheGroupIsStoredOnceAndKeptWhateverTheDe
 
 TEST_F(OrvaDeviceCommonInfoFetcherTest, TheNativeSourceCallsTheBridgeClassByItsMethodNames) {
   engine::NativeBridge::RegisterClass(kClass, [] { return std::make_unique<TableBridge>(); });
-  TableBridge::answers = {{"CountryCode", "AT"},        {"TimeZone", "+2"},        {"DeviceId", "d-1"},
-                          {"DeviceModel", "Slab 9"},    {"OSTypeVersion", "Linux 6"}, {"Carrier", "Tele"},
-                          {"DeviceSavedUserName", "Jo"}, {"checkForVPNConnectivity", "true"},
+  TableBridge::answers = {{"CountryCode", "AT"},
+                          {"TimeZone", "+2"},
+                          {"DeviceId", "d-1"},
+                          {"DeviceModel", "Slab 9"},
+                          {"OSTypeVersion", "Linux 6"},
+                          {"Carrier", "Tele"},
+                          {"DeviceSavedUserName", "Jo"},
+                          {"checkForVPNConnectivity", "true"},
                           {"CurrentNetworkMCCInfo", "232-01"}};
   NativeDeviceCommonInfo info;
   EXPECT_EQ(info.CountryCode(), "AT");

@@ -48,11 +48,11 @@ TEST_F(OrvaUserInfoCacheTest, ReloadsRunTheirObserversInOrder) {
     int64_t firstLogin;  // ServerTimeUponFirstLogin after the step
   };
   for (const Step& s : {
-           Step{User("", 99), 50, "", 50},                              // no id: only the time is kept
-           Step{User("u1", 10), 100, "first reloaded coins ", 50},      // the first user
-           Step{User("u1", 10), 200, "reloaded ", 50},                  // same coins
-           Step{User("u1", 11), -1, "reloaded coins ", 50},             // coins changed
-           Step{User("u2", 11), 300, "reloaded ", 50},                  // another user is not a first load
+           Step{User("", 99), 50, "", 50},                          // no id: only the time is kept
+           Step{User("u1", 10), 100, "first reloaded coins ", 50},  // the first user
+           Step{User("u1", 10), 200, "reloaded ", 50},              // same coins
+           Step{User("u1", 11), -1, "reloaded coins ", 50},         // coins changed
+           Step{User("u2", 11), 300, "reloaded ", 50},              // another user is not a first load
        }) {
     c.ReloadUser(s.user, s.serverTime);
     EXPECT_EQ(Take(), s.observed) << s.user.user_id << " " << s.serverTime;

@@ -31,9 +31,9 @@ TEST(SSGameCompaignRewardTest, EachRankTakesTheFirstRewardOfTheFirstTierAroundIt
     const char* before;
     const char* after;
   };
-  std::vector<Case> cases = {{1, "", "gold"},        {3, "", "gold"},   {4, "", "silver"}, {5, "", "silver"},
-                             {10, "", "silver"},     {11, "", "bronze"}, {25, "kept", "kept"},
-                             {31, "kept", "kept"},   {0, "", ""}};
+  std::vector<Case> cases = {{1, "", "gold"},      {3, "", "gold"},      {4, "", "silver"},
+                             {5, "", "silver"},    {10, "", "silver"},   {11, "", "bronze"},
+                             {25, "kept", "kept"}, {31, "kept", "kept"}, {0, "", ""}};
   std::vector<OrvaLeaderBoardEntry> entries;
   for (const Case& c : cases) {
     OrvaLeaderBoardEntry e;
@@ -82,7 +82,8 @@ constexpr const char* kEvent = R"({"current_event":{"event_id":"cup","start_time
                                   {"upper_rank":4,"floor_rank":10,"reward":[{"reward_type":"coins","reward_detail":"100"}]}]},
   "config":{"rule":{"type":"high_score","message":"best counts"},"season":{"id":"s1","title1":"One","title2":"Cup"}}}})";
 
-constexpr const char* kBoard = R"({"top_list":[{"user_id":"a","rank":1},{"user_id":"b","rank":5},{"user_id":"c","rank":40}],
+constexpr const char* kBoard =
+    R"({"top_list":[{"user_id":"a","rank":1},{"user_id":"b","rank":5},{"user_id":"c","rank":40}],
   "nearby_list":[{"user_id":"b","rank":5}],"user_rank":5,"total_player_count":40})";
 
 TEST_F(SSGameCompaignManagerTest, TheCampaignIsTheCurrentEventWithItsRewardedLeaderboard) {

@@ -82,8 +82,8 @@ ordered_json GameEvents(int64_t now) {
 }
 
 std::vector<BackendBoardEntry> BoardPlayers() {
-  static const char* kNames[] = {"Mochi", "Gloop", "Jellybean", "Squishy", "Blob", "Puddle",
-                                 "Wobble", "Marsh", "Goo", "Fizz", "Taffy", "Bubbles"};
+  static const char* kNames[] = {"Mochi",  "Gloop", "Jellybean", "Squishy", "Blob",  "Puddle",
+                                 "Wobble", "Marsh", "Goo",       "Fizz",    "Taffy", "Bubbles"};
   static const char* kCountries[] = {"US", "DE", "JP", "BR", "FR", "GB", "CA", "KR", "IT", "ES", "AU", "MX"};
   std::vector<BackendBoardEntry> players;
   for (int i = 0; i < 12; ++i) {

@@ -4,10 +4,9 @@
 // default event's leaderboard with.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tools/server/BackendStore.h"
 

@@ -151,7 +151,8 @@ bool BackendRoutes::Open(std::string& error) {
   }
   if (!store_.Open(config_.dataDir / kStoreFile, error)) return false;
   const fs::path remote = config_.dataDir / kRemoteConfigFile;
-  if (!fs::exists(remote, ec) && !engine::WriteFileAtomic(remote, BackendDefaults::RemoteConfig().dump(2) + "\n", &error))
+  if (!fs::exists(remote, ec) &&
+      !engine::WriteFileAtomic(remote, BackendDefaults::RemoteConfig().dump(2) + "\n", &error))
     return false;
   const fs::path events = config_.dataDir / kEventsFile;
   if (!fs::exists(events, ec)) {
@@ -393,11 +394,9 @@ BackendRoutes::Reply BackendRoutes::LeaderBoard(Call& call) {
   if (userRank > 0)
     for (const BackendBoardEntry& e : board)
       if (std::abs(e.rank - userRank) <= kNearby) nearby.push_back(EntryJson(e));
-  return {200,
-          {{"top_list", top},
-           {"nearby_list", nearby},
-           {"user_rank", userRank},
-           {"total_player_count", int(board.size())}}};
+  return {
+      200,
+      {{"top_list", top}, {"nearby_list", nearby}, {"user_rank", userRank}, {"total_player_count", int(board.size())}}};
 }
 
 json BackendRoutes::CardJson(const BackendWalletCard& card, int64_t now) const {
@@ -420,7 +419,8 @@ json BackendRoutes::WalletJson(const std::string& userId, int64_t now) {
 json BackendRoutes::CardListJson() const {
   json cards = json::array();
   for (const auto& c : BackendDefaults::Cards())
-    cards.push_back({{"currency", c.currency}, {"worth", c.worth}, {"price", double(c.price)}, {"card_type", c.card_type}});
+    cards.push_back(
+        {{"currency", c.currency}, {"worth", c.worth}, {"price", double(c.price)}, {"card_type", c.card_type}});
   return cards;
 }
 

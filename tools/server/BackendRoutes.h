@@ -23,15 +23,15 @@
 // events) are written there on first start and read on every request, so that edits
 // apply at once. Every answer goes through the fault injector. Thread-safe.
 
+#include <httplib.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "tools/server/BackendStore.h"
 #include "tools/server/FaultInjector.h"
@@ -76,7 +76,7 @@ class BackendRoutes {
   };
   struct Call {
     const httplib::Request& request;
-    std::string userId;  // the last route segment
+    std::string userId;   // the last route segment
     nlohmann::json body;  // POST only: the JSON object sent
   };
   using Handler = Reply (BackendRoutes::*)(Call& call);

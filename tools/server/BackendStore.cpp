@@ -121,11 +121,16 @@ class BackendStore::Statement {
 
 nlohmann::json BackendUser::ToJson() const {
   int64_t shown = std::clamp<int64_t>(coins, 0, std::numeric_limits<int32_t>::max());
-  return {{"user_id", user_id},       {"name", name},
-          {"user_name", user_name},   {"coins", shown},
-          {"country_code", country_code}, {"email", email},
-          {"device_token", device_token}, {"ut", ut},
-          {"first_signup_user", first_signup_user}, {"custom_group", custom_group},
+  return {{"user_id", user_id},
+          {"name", name},
+          {"user_name", user_name},
+          {"coins", shown},
+          {"country_code", country_code},
+          {"email", email},
+          {"device_token", device_token},
+          {"ut", ut},
+          {"first_signup_user", first_signup_user},
+          {"custom_group", custom_group},
           {"timezone", timezone}};
 }
 
@@ -364,8 +369,8 @@ std::vector<BackendWalletCard> BackendStore::Wallet(const std::string& userId) {
   return WalletLocked(userId);
 }
 
-std::optional<BackendWalletCard> BackendStore::BuyCard(const std::string& userId, BackendWalletCard card,
-                                                       int64_t price, bool& shortOfCoins) {
+std::optional<BackendWalletCard> BackendStore::BuyCard(const std::string& userId, BackendWalletCard card, int64_t price,
+                                                       bool& shortOfCoins) {
   std::lock_guard lock(mutex_);
   shortOfCoins = false;
   if (!Exec("BEGIN IMMEDIATE")) return std::nullopt;

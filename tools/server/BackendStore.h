@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 struct BackendUser {
   std::string user_id;
@@ -47,9 +46,7 @@ struct BackendScore {
   double number = 0;
   int unit = 0;
   // Units count first (a score of 2 units beats any of 1 unit), then the number.
-  bool Beats(const BackendScore& other) const {
-    return unit != other.unit ? unit > other.unit : number > other.number;
-  }
+  bool Beats(const BackendScore& other) const { return unit != other.unit ? unit > other.unit : number > other.number; }
 };
 
 struct BackendBoardEntry {
