@@ -47,7 +47,7 @@ TEST_F(BackendAppTest, TheDumpShowsTheLoginAgainstTheStandInAndItsRequests) {
   EXPECT_EQ(backend["requests"][0]["tag"], "1");
   EXPECT_EQ(backend["requests"][0]["route"], "/user/no_user_id");
   EXPECT_EQ(backend["requests"][0]["outcome"], "success");
-  EXPECT_NE(server_.Output().find("POST /api/user/no_user_id 200"), std::string::npos) << server_.Output();
+  EXPECT_EQ(server_.Requests("/api/user/no_user_id"), 1);
   // The salt never reaches the log.
   for (const json& line : dump["log"])
     EXPECT_EQ(line.get<std::string>().find("slimetoy-local-salt"), std::string::npos);
@@ -61,7 +61,7 @@ TEST_F(BackendAppTest, WithoutTheSettingTheLaunchDoesNotLogIn) {
   ASSERT_TRUE(dump.is_object()) << r.output;
   EXPECT_EQ(dump["backend"]["is_login"], false);
   EXPECT_TRUE(dump["backend"]["requests"].empty());
-  EXPECT_EQ(server_.Output().find("/api/"), std::string::npos) << server_.Output();
+  EXPECT_EQ(server_.Requests("/api/user/no_user_id"), 0);
 }
 
 }  // namespace

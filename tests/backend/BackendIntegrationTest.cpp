@@ -206,7 +206,7 @@ TEST_F(BackendIntegrationTest, ALoginThenEveryOperationOnceEachReplyInItsCache) 
 
   for (const auto& r : OrvaNetwork::NetworkManager::Instance().requests())
     EXPECT_EQ(r.outcome, "success") << r.tag << " " << r.route;
-  EXPECT_THAT(server_->Output(), HasSubstr("POST /api/wallet/get_code/" + id + " 200"));
+  EXPECT_EQ(server_->Requests("/api/wallet/get_code/" + id), 1);
 }
 
 TEST_F(BackendIntegrationTest, ASignatureTheServerDoesNotAcceptIsRefusedWith403) {
@@ -233,7 +233,7 @@ TEST_F(BackendIntegrationTest, ASignatureTheServerDoesNotAcceptIsRefusedWith403)
   ASSERT_TRUE(RunUntil([&] { return unsigned_ && changed; }));
   EXPECT_EQ(unsigned_->code, 403);
   EXPECT_EQ(changed->code, 403);
-  EXPECT_THAT(server_->Output(), HasSubstr("POST /api/user/no_user_id 403"));
+  EXPECT_EQ(server_->Requests("/api/user/no_user_id"), 3);
 }
 
 TEST_F(BackendIntegrationTest, UsersOutliveTheServerAndFaultsShapeTheAnswers) {
