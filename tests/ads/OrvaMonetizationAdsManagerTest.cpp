@@ -149,8 +149,9 @@ TEST_F(OrvaMonetizationAdsManagerTest, InternalEventSampling) {
     engine::Random::SetSeedSourceForTesting(nullptr);
 
     EXPECT_EQ(engine().prefs().GetInt("orva_ad_internal_event_state_key"), expected);
-    if (row.storedPercentage >= 0 || row.percentage != 0)
+    if (row.storedPercentage >= 0 || row.percentage != 0) {
       EXPECT_EQ(engine().prefs().GetInt("orva_ad_internal_event_percentage"), row.percentage);
+    }
     EXPECT_EQ(tracker->enableCalls, (std::vector<bool>{expected > 0}));
 
     // Once per process: a later format's percentage changes nothing.
