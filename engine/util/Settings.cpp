@@ -97,12 +97,16 @@ json Settings::Defaults() {
       {"app.name", "slimetoy"},
       {"app.version", "1.0.0"},
       {"device.model", "desktop"},
+      // The application identifier the event SDK reports.
+      {"app.bundle_id", "com.tarvo.slimetoy"},
       {"catalog.url", "http://127.0.0.1:8765/content/resource_v2.json"},
       {"content.base_url", "http://127.0.0.1:8765/content/"},
       {"backend.base_url", "http://127.0.0.1:8765/api/"},
       {"backend.development_url", "http://127.0.0.1:8765/api/"},
       {"backend.login_on_start", false},
       {"collector.host", "http://127.0.0.1:8765/collect/"},
+      // Debug builds post to this host instead.
+      {"collector.debug_host", "http://127.0.0.1:8765/collect/"},
       {"collector.key", "0123456789abcdef"},
       {"backend.salt", "slimetoy-local-salt"},
       {"client.name", "slimetoy-desktop"},

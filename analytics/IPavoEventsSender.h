@@ -1,0 +1,18 @@
+#pragma once
+// What a channel's send controller hands its batches to.
+
+#include <functional>
+#include <string>
+
+namespace PavoEventSystem {
+
+class IPavoEventsSender {
+ public:
+  using Completion = std::function<void(bool success)>;
+  virtual ~IPavoEventsSender() = default;
+  // Sends the batch JSON. `completion` runs exactly once, on the main thread, never
+  // inside this call (possibly much later): true when the collector took the batch.
+  virtual void SendEventsData(const std::string& json, Completion completion) = 0;
+};
+
+}  // namespace PavoEventSystem

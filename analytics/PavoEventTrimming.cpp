@@ -1,0 +1,261 @@
+#include "analytics/PavoEventTrimming.h"
+
+namespace PavoEventSystem::PavoEventTrimming {
+namespace {
+
+enum class Kind { String, Number, True, False, Null, Object, Array };
+
+struct Token {
+  Kind kind;
+  std::string_view raw;
+  bool zero = false;  // numbers: every digit of the mantissa is 0
+};
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  void SkipSpace() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool AtEnd() const { return p_ == end_; }
+  bool Peek(char c) const { return p_ < end_ && *p_ == c; }
+  bool Take(char c) {
+    if (!Peek(c)) return false;
+    ++p_;
+    return true;
+  }
+
+  bool String(std::string_view& raw) {
+    const char* start = p_;
+    if (!Take('"')) return false;
+    while (p_ < end_) {
+      unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        raw = std::string_view(start, size_t(p_ - start));
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (++p_ >= end_) return false;
+        char e = *p_;
+        if (e == 'u') {
+          for (int i = 0; i < 4; ++i) {
+            if (++p_ >= end_ || !IsHex(*p_)) return false;
+          }
+        } else if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' && e != 't') {
+          return false;
+        }
+      }
+      ++p_;
+    }
+    return false;
+  }
+
+  // Any value; nested arrays and objects are checked and spanned whole.
+  bool Value(Token& t, int depth) {
+    if (depth > kMaxDepth || p_ >= end_) return false;
+    const char* start = p_;
+    char c = *p_;
+    if (c == '"') {
+      t.kind = Kind::String;
+      return String(t.raw);
+    }
+    if (c == '{' || c == '[') {
+      t.kind = c == '{' ? Kind::Object : Kind::Array;
+      if (!Container(depth)) return false;
+      t.raw = std::string_view(start, size_t(p_ - start));
+      return true;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      t.kind = Kind::Number;
+      return Number(t);
+    }
+    if (Literal("true")) {
+      t.kind = Kind::True;
+    } else if (Literal("false")) {
+      t.kind = Kind::False;
+    } else if (Literal("null")) {
+      t.kind = Kind::Null;
+    } else {
+      return false;
+    }
+    t.raw = std::string_view(start, size_t(p_ - start));
+    return true;
+  }
+
+ private:
+  static bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+  bool Literal(std::string_view word) {
+    if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    return true;
+  }
+
+  bool Number(Token& t) {
+    const char* start = p_;
+    bool nonZero = false;
+    Take('-');
+    if (Take('0')) {
+      // a leading zero stands alone
+    } else if (p_ < end_ && *p_ >= '1' && *p_ <= '9') {
+      nonZero = true;
+      while (p_ < end_ && IsDigit(*p_)) ++p_;
+    } else {
+      return false;
+    }
+    if (Take('.')) {
+      if (p_ >= end_ || !IsDigit(*p_)) return false;
+      while (p_ < end_ && IsDigit(*p_)) nonZero |= *p_++ != '0';
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ >= end_ || !IsDigit(*p_)) return false;
+      while (p_ < end_ && IsDigit(*p_)) ++p_;
+    }
+    t.raw = std::string_view(start, size_t(p_ - start));
+    t.zero = !nonZero;
+    return true;
+  }
+
+  bool Container(int depth) {
+    bool object = *p_ == '{';
+    char close = object ? '}' : ']';
+    ++p_;
+    SkipSpace();
+    if (Take(close)) return true;
+    for (;;) {
+      if (object) {
+        std::string_view key;
+        if (!String(key)) return false;
+        SkipSpace();
+        if (!Take(':')) return false;
+        SkipSpace();
+      }
+      Token inner;
+      if (!Value(inner, depth + 1)) return false;
+      SkipSpace();
+      if (Take(close)) return true;
+      if (!Take(',')) return false;
+      SkipSpace();
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+bool Kept(const Token& t) {
+  switch (t.kind) {
+    case Kind::True: return true;
+    case Kind::String: return t.raw.size() > 2;
+    case Kind::Number: return !t.zero;
+    default: return false;
+  }
+}
+
+// One element of "events": an object is written with its kept members only; anything
+// else as it is.
+bool TrimElement(Scanner& s, std::string& out) {
+  if (!s.Peek('{')) {
+    Token t;
+    if (!s.Value(t, 2)) return false;
+    out.append(t.raw);
+    return true;
+  }
+  s.Take('{');
+  out.push_back('{');
+  s.SkipSpace();
+  if (s.Take('}')) {
+    out.push_back('}');
+    return true;
+  }
+  bool first = true;
+  for (;;) {
+    std::string_view key;
+    if (!s.String(key)) return false;
+    s.SkipSpace();
+    if (!s.Take(':')) return false;
+    s.SkipSpace();
+    Token value;
+    if (!s.Value(value, 3)) return false;
+    if (Kept(value)) {
+      if (!first) out.push_back(',');
+      first = false;
+      out.append(key);
+      out.push_back(':');
+      out.append(value.raw);
+    }
+    s.SkipSpace();
+    if (s.Take('}')) break;
+    if (!s.Take(',')) return false;
+    s.SkipSpace();
+  }
+  out.push_back('}');
+  return true;
+}
+
+bool TrimEvents(Scanner& s, std::string& out) {
+  s.Take('[');
+  out.push_back('[');
+  s.SkipSpace();
+  if (s.Take(']')) {
+    out.push_back(']');
+    return true;
+  }
+  for (bool first = true;; first = false) {
+    if (!first) out.push_back(',');
+    if (!TrimElement(s, out)) return false;
+    s.SkipSpace();
+    if (s.Take(']')) break;
+    if (!s.Take(',')) return false;
+    s.SkipSpace();
+  }
+  out.push_back(']');
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> TrimBehaviorEvents(std::string_view json) {
+  Scanner s(json);
+  std::string out;
+  out.reserve(json.size());
+  s.SkipSpace();
+  if (!s.Take('{')) return std::nullopt;
+  out.push_back('{');
+  s.SkipSpace();
+  if (!s.Take('}')) {
+    for (bool first = true;; first = false) {
+      std::string_view key;
+      if (!s.String(key)) return std::nullopt;
+      s.SkipSpace();
+      if (!s.Take(':')) return std::nullopt;
+      s.SkipSpace();
+      if (!first) out.push_back(',');
+      out.append(key);
+      out.push_back(':');
+      if (key == "\"events\"" && s.Peek('[')) {
+        if (!TrimEvents(s, out)) return std::nullopt;
+      } else {
+        Token value;
+        if (!s.Value(value, 1)) return std::nullopt;
+        out.append(value.raw);
+      }
+      s.SkipSpace();
+      if (s.Take('}')) break;
+      if (!s.Take(',')) return std::nullopt;
+      s.SkipSpace();
+    }
+  }
+  out.push_back('}');
+  s.SkipSpace();
+  if (!s.AtEnd()) return std::nullopt;
+  return out;
+}
+
+}  // namespace PavoEventSystem::PavoEventTrimming
