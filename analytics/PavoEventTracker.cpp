@@ -26,6 +26,15 @@ std::function<std::string()>& AttributionDeviceId() {
   return source;
 }
 
+struct TestSenders {
+  std::shared_ptr<IPavoEventsSender> monetization, behavior, adSdkInternal;
+};
+
+TestSenders& Senders() {
+  static TestSenders senders;
+  return senders;
+}
+
 std::string Setting(const char* key) {
   if (engine::Engine* e = engine::Engine::TryGet()) return e->settings().GetString(key);
   return engine::Settings::Defaults().value(key, std::string());
@@ -44,14 +53,20 @@ void PavoEventTracker::ResetForTesting() {
 
 PavoEventTracker::PavoEventTracker() {
   // In this order, each loading and sending its saved batch.
-  mMonetizationEventHandler = std::make_shared<PavoMonetizationEventHandler>();
-  mBehaviorEventHandler = std::make_shared<PavoBehaviorEventHandler>();
-  mAdSDKInternalEventHandler = std::make_shared<PavoAdSDKInternalEventHandler>();
+  mMonetizationEventHandler = std::make_shared<PavoMonetizationEventHandler>(Senders().monetization);
+  mBehaviorEventHandler = std::make_shared<PavoBehaviorEventHandler>(Senders().behavior);
+  mAdSDKInternalEventHandler = std::make_shared<PavoAdSDKInternalEventHandler>(Senders().adSdkInternal);
   live_ = this;
 }
 
 PavoEventTracker::~PavoEventTracker() {
   if (live_ == this) live_ = nullptr;
+}
+
+void PavoEventTracker::SetSendersForTesting(std::shared_ptr<IPavoEventsSender> monetization,
+                                            std::shared_ptr<IPavoEventsSender> behavior,
+                                            std::shared_ptr<IPavoEventsSender> adSdkInternal) {
+  Senders() = {std::move(monetization), std::move(behavior), std::move(adSdkInternal)};
 }
 
 const PavoEventBaseData* PavoEventTracker::CurrentCommonData() {

@@ -30,6 +30,7 @@
 
 namespace PavoEventSystem {
 
+class IPavoEventsSender;
 class PavoMonetizationEventHandler;
 class PavoBehaviorEventHandler;
 class PavoAdSDKInternalEventHandler;
@@ -113,6 +114,11 @@ class PavoEventTracker {
 
   // Drops the tracker (and its channels); the next Instance() creates a new one. Tests.
   static void ResetForTesting();
+  // Senders for the channels of trackers created from now on (null: the collector's).
+  // Tests only.
+  static void SetSendersForTesting(std::shared_ptr<IPavoEventsSender> monetization,
+                                   std::shared_ptr<IPavoEventsSender> behavior,
+                                   std::shared_ptr<IPavoEventsSender> adSdkInternal);
 
  private:
   friend class engine::Singleton<PavoEventTracker>;
