@@ -137,6 +137,11 @@ bool AutomationRunner::SetScript(const json& steps, std::string& error) {
         error = where + "\"key\" wants a key name (1-9, p, escape)";
         return false;
       }
+    } else if (key == "pause") {
+      if (!v.is_boolean()) {
+        error = where + "\"pause\" wants true (the app goes to the background) or false (it comes back)";
+        return false;
+      }
     } else if (key == "dump" || key == "screenshot") {
       if (!v.is_string() || v.get<std::string>().empty()) {
         error = where + "\"" + key + "\" wants a file name";
@@ -283,6 +288,8 @@ bool AutomationRunner::Run(std::string& error) {
       }
       if (!this->key(v.get<std::string>(), error)) return false;
       Frames(1);
+    } else if (key == "pause") {
+      engine_.SetPaused(v.get<bool>());
     } else if (key == "dump") {
       if (!WriteDump(v.get<std::string>(), error)) return false;
     } else if (key == "message") {

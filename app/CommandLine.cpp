@@ -44,6 +44,7 @@ std::string UsageText() {
          "  {\"frames\":3}        that many frames\n"
          "  {\"key\":\"p\"}         presses one of the app's keys (1-9, p, escape), then one\n"
          "        frame\n"
+         "  {\"pause\":true}     the app goes to the background ({\"pause\":false}: it comes back)\n"
          "  {\"dump\":\"file.json\"} write the state now (views: the view stacks of the\n"
          "        window manager; tree: every active object with its screen rectangle)\n"
          "  {\"screenshot\":\"file.png\"} write the last rendered frame (--offscreen)\n"

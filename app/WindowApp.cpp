@@ -13,6 +13,7 @@
 #include "app/AppKeys.h"
 #include "app/AudioDump.h"
 #include "app/AutomationRunner.h"
+#include "app/EventSdkApp.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
@@ -83,7 +84,10 @@ std::unique_ptr<AppHost> StartOn(const engine::SdlPlatform& platform, engine::IR
   sized.width = platform.drawableWidth();
   sized.height = platform.drawableHeight();
   auto host = AppHost::Create(sized, error);
-  if (host) Attach(host->engine(), renderer, audio, false);
+  if (host) {
+    Attach(host->engine(), renderer, audio, false);
+    EventSdkApp::Start(host->engine());
+  }
   return host;
 }
 
@@ -139,6 +143,7 @@ int RunHeadless(const AppOptions& options) {
   engine::NullRenderer renderer;
   engine::Engine& e = host->engine();
   Attach(e, renderer, AudioDump::Mode::Headless, true);
+  EventSdkApp::Start(e);
   AutomationRunner runner(e);
   int rc = RunScript(*host, o, runner);
   Detach(e);

@@ -12,6 +12,8 @@
 //                   $XDG_DATA_HOME/slimetoy-server); see BackendRoutes.h
 //   --fault FAULT   a failure to play from the start, PATH=MODE[,key=value...] or JSON
 //                   (see Fault.h); faults are also set at run time via /control/faults
+//   --collected     prints what the event collector kept in the data folder, as JSON,
+//                   and exits
 
 #include <pthread.h>
 #include <signal.h>
@@ -33,6 +35,8 @@
 #include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
 #include "tools/server/BackendRoutes.h"
+#include "tools/server/CollectorRoutes.h"
+#include "tools/server/CollectorStore.h"
 #include "tools/server/ContentRoutes.h"
 #include "tools/server/ControlRoutes.h"
 #include "tools/server/FaultInjector.h"
@@ -52,10 +56,12 @@ struct Args {
   fs::path content;
   fs::path data;
   std::vector<std::string> faults;
+  bool collected = false;
 };
 
 constexpr const char* kUsage =
-    "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--data DIR] [--fault PATH=MODE[,k=v...]]...\n";
+    "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--data DIR] [--fault PATH=MODE[,k=v...]]...\n"
+    "                       [--collected]\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "slimetoy-server: %s\n%s", why, kUsage);
@@ -78,6 +84,8 @@ int Help() {
       "                  game_events.json, written on first start, read on every request\n"
       "  --fault F       a failure to play from the start (repeatable), PATH=MODE[,key=value...] or\n"
       "                  the JSON form; the longest matching path prefix wins\n"
+      "  --collected     print what the event collector kept (collector.sqlite3 in the data folder)\n"
+      "                  as JSON, and exit\n"
       "\n"
       "The first line on stdout is \"listening on 127.0.0.1:PORT\"; one line per request follows.\n"
       "Routes: /content/resource_v2.json (loopback links in it point at this server),\n"
@@ -87,6 +95,9 @@ int Help() {
       "        wallet/refresh_status/, wallet/claim_card/, wallet/get_code/ (each + user id, signed\n"
       "        with backend.salt: a wrong accesskey gets 403); GET tbc/sync_time/,\n"
       "        tbc/game_event/event_feeds/, tbc/game_event/specific_event/, tbc/game_event/leader_board/\n"
+      "Event collector (under the path of collector.host, key collector.key):\n"
+      "        POST /collect/v2/in-app-liquidate, /collect/v2/in-app-behavior, /collect/v2/in-app-ad\n"
+      "        GET  /collect/received[?route=/v2/in-app-ad][&after=ID]   what arrived, as JSON\n"
       "\n"
       "Fault modes (keys):\n"
       "  slow      (bytes_per_second, delay_ms)  wait, then send at that rate\n"
@@ -132,7 +143,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--config" || a == "--port" || a == "--content" || a == "--data" || a == "--fault") {
+    if (a == "--collected") {
+      args.collected = true;
+    } else if (a == "--config" || a == "--port" || a == "--content" || a == "--data" || a == "--fault") {
       const char* v = value();
       if (!v) return Usage(("missing value after " + a).c_str());
       if (a == "--config") args.config = v;
@@ -180,6 +193,26 @@ int main(int argc, char** argv) {
     content.catalogFile = args.content / "resource_v2.json";
   int port = args.port >= 0 ? args.port : basePort;
 
+  CollectorConfig collector;
+  int collectorPort = 0;
+  collector.key = settings.GetString("collector.key");
+  if (!SplitUrl(settings.GetString("collector.host"), collector.prefix, collectorPort) || collector.key.size() != 16) {
+    std::fprintf(stderr, "slimetoy-server: collector.host must be an http URL and collector.key 16 characters\n");
+    return 1;
+  }
+  if (collector.prefix.back() != '/') collector.prefix += '/';
+  std::string storeError;
+  const fs::path dataDir = args.data.empty() ? engine::DefaultPersistentDataPath("slimetoy-server") : args.data;
+  auto collectorStore = CollectorStore::Open((dataDir / "collector.sqlite3").string(), storeError);
+  if (!collectorStore) {
+    std::fprintf(stderr, "slimetoy-server: collector: %s\n", storeError.c_str());
+    return 1;
+  }
+  if (args.collected) {
+    std::printf("%s\n", collectorStore->List(std::nullopt, 0).dump(1).c_str());
+    return 0;
+  }
+
   StopSignal stop;
   FaultInjector faults(stop);
   for (const std::string& flag : args.faults) {
@@ -204,12 +237,14 @@ int main(int argc, char** argv) {
 
   ContentRoutes contentRoutes(content, faults);
   ControlRoutes controlRoutes(faults);
+  CollectorRoutes collectorRoutes(collector, *collectorStore, faults);
   contentRoutes.Register(server);
   controlRoutes.Register(server);
+  collectorRoutes.Register(server);
 
   std::string backendError;
   auto backendConfig = BackendConfig::FromSettings(
-      settings, args.data.empty() ? engine::DefaultPersistentDataPath("slimetoy-server") : args.data, backendError);
+      settings, dataDir, backendError);
   std::optional<BackendRoutes> backendRoutes;
   if (backendConfig) backendRoutes.emplace(std::move(*backendConfig), faults);
   if (!backendRoutes || !backendRoutes->Open(backendError)) {
