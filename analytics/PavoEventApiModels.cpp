@@ -5,13 +5,28 @@
 
 namespace PavoEventSystem {
 
-std::string PavoEventInput::ToJson() const {
+namespace {
+
+constexpr std::string_view kBodyStart = "{\"data\":\"";
+constexpr std::string_view kBodyEnd = "\"}";
+
+}  // namespace
+
+std::string PavoEventInput::ToJson() && {
+  if (data.capacity() < data.size() + kBodyStart.size() + kBodyEnd.size() || !PavoEventJsonWriter::IsPlainAscii(data))
+    return static_cast<const PavoEventInput&>(*this).ToJson();
+  std::string out = std::move(data);
+  out.insert(0, kBodyStart);
+  out.append(kBodyEnd);
+  return out;
+}
+
+std::string PavoEventInput::ToJson() const& {
   std::string out;
   out.reserve(data.size() + 12);
-  PavoEventJsonWriter w(out);
-  w.BeginObject();
-  w.Field("data", data);
-  w.EndObject();
+  out.append("{\"data\":");
+  PavoEventJsonWriter::AppendQuoted(out, data);
+  out.push_back('}');
   return out;
 }
 

@@ -13,7 +13,10 @@ namespace PavoEventSystem {
 struct PavoEventInput {
   std::string data;
   // {"data": "..."}
-  std::string ToJson() const;
+  std::string ToJson() const&;
+  // The same, written in `data`'s own room when it has enough and needs no escaping
+  // (Base64 never does); `data` is used up.
+  std::string ToJson() &&;
 };
 
 struct PavoEventOutput {

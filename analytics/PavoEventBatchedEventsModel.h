@@ -24,16 +24,24 @@ struct PavoEventBatchedEventsModel : PavoEventBaseData {
   // The common fields in declaration order, then "events".
   std::string ToJson() const {
     std::string out;
+    WriteJson(out);
+    return out;
+  }
+  // The same into `out` (replacing its text; its room is reused); with `trimRecords`
+  // the records leave out their false, "" and 0 fields, the common fields stay whole.
+  void WriteJson(std::string& out, bool trimRecords = false) const {
+    out.clear();
     out.reserve(512 + events.size() * 160);
     PavoEventJsonWriter w(out);
     w.BeginObject();
     WriteFields(w);
     w.Key("events");
     w.BeginArray();
+    w.omitEmptyFields = trimRecords;
     for (const T& e : events) e.WriteJson(w);
+    w.omitEmptyFields = false;
     w.EndArray();
     w.EndObject();
-    return out;
   }
 
   // The stored-events reader. A JSON object gives a batch: its known fields are taken,

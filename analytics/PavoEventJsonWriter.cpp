@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace PavoEventSystem {
 namespace {
@@ -38,7 +39,31 @@ size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
   return n;
 }
 
+// Whether any of the 8 bytes in `w` needs a look: a control character, '"', '\\' or a
+// byte of a multi-byte sequence.
+inline bool NeedsLook(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  uint64_t control = (w - 0x2020202020202020ull) & ~w & kHigh;
+  return ((w & kHigh) | control | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) != 0;
+}
+
 }  // namespace
+
+bool PavoEventJsonWriter::IsPlainAscii(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (NeedsLook(w)) return false;
+  }
+  for (; p < end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) return false;
+  }
+  return true;
+}
 
 void PavoEventJsonWriter::AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
@@ -46,6 +71,14 @@ void PavoEventJsonWriter::AppendQuoted(std::string& out, std::string_view text) 
   const auto* end = p + text.size();
   const auto* run = p;  // start of bytes that go out as they are
   while (p < end) {
+    // Plain ASCII goes eight bytes at a time.
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (NeedsLook(w)) break;
+      p += 8;
+    }
+    if (p == end) break;
     unsigned char c = *p;
     if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
       ++p;

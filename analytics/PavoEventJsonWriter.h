@@ -30,14 +30,26 @@ class PavoEventJsonWriter {
 
   template <class T>
   void Field(std::string_view key, const T& value) {
+    if (omitEmptyFields && IsEmpty(value)) return;
     Key(key);
     Value(value);
   }
 
+  // While set, Field() leaves out fields whose value is false, "" or 0 (the behavior
+  // channel's trimmed records).
+  bool omitEmptyFields = false;
+
   // The quoted, escaped form of `text`, appended to `out`.
   static void AppendQuoted(std::string& out, std::string_view text);
+  // True when `text` goes into JSON as it is: printable ASCII without '"' and '\\'.
+  static bool IsPlainAscii(std::string_view text);
 
  private:
+  static bool IsEmpty(const std::string& v) { return v.empty(); }
+  static bool IsEmpty(bool v) { return !v; }
+  static bool IsEmpty(int32_t v) { return v == 0; }
+  static bool IsEmpty(int64_t v) { return v == 0; }
+  static bool IsEmpty(double v) { return v == 0; }
   void Value(const std::string& v) { String(v); }
   void Value(bool v) { Bool(v); }
   void Value(int32_t v) { Int(v); }

@@ -53,7 +53,8 @@ class PavoEventRequest {
   }
 
   std::string PostRequst(SuccessCallback onSuccess, FailCallback onFail) {
-    return PavoEventNetworkManager::Instance().Post(API.operation.Uri(), API.input.ToJson(),
+    // A request is made once: its input's text can go into the body as it is.
+    return PavoEventNetworkManager::Instance().Post(API.operation.Uri(), std::move(API.input).ToJson(),
                                                     ReadReply(std::move(onSuccess), API.operation.ToString()),
                                                     std::move(onFail));
   }

@@ -1,7 +1,23 @@
 #include "analytics/PavoEventTrimming.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace PavoEventSystem::PavoEventTrimming {
 namespace {
+
+// The high bit of each of the 8 bytes of `w` (little-endian) that ends or escapes a text
+// or is a control character; exact up to the first such byte, which is all that is used.
+static_assert(std::endian::native == std::endian::little, "the text scan reads bytes in little-endian words");
+
+inline uint64_t TextStops(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  // Bytes of multi-byte sequences (high bit set) pass: only ASCII can stop a text.
+  uint64_t control = (w - 0x2020202020202020ull) & ~w & kHigh;
+  return control | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'));
+}
 
 enum class Kind { String, Number, True, False, Null, Object, Array };
 
@@ -30,6 +46,17 @@ class Scanner {
     const char* start = p_;
     if (!Take('"')) return false;
     while (p_ < end_) {
+      // Straight to the next byte that needs a look, eight bytes at a time.
+      while (end_ - p_ >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p_, 8);
+        if (uint64_t stops = TextStops(w)) {
+          p_ += __builtin_ctzll(stops) / 8;
+          break;
+        }
+        p_ += 8;
+      }
+      if (p_ >= end_) break;
       unsigned char c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         ++p_;
@@ -149,6 +176,25 @@ class Scanner {
   const char* end_;
 };
 
+// The trimmed text, written into room of the input's size: trimming never lengthens.
+class Out {
+ public:
+  Out(std::string& text, size_t room) : text_(text) {
+    if (text_.size() < room) text_.resize(room);
+    w_ = text_.data();
+  }
+  void Put(char c) { *w_++ = c; }
+  void Put(std::string_view s) {
+    std::memcpy(w_, s.data(), s.size());
+    w_ += s.size();
+  }
+  void Finish() { text_.resize(size_t(w_ - text_.data())); }
+
+ private:
+  std::string& text_;
+  char* w_;
+};
+
 bool Kept(const Token& t) {
   switch (t.kind) {
     case Kind::True: return true;
@@ -160,18 +206,18 @@ bool Kept(const Token& t) {
 
 // One element of "events": an object is written with its kept members only; anything
 // else as it is.
-bool TrimElement(Scanner& s, std::string& out) {
+bool TrimElement(Scanner& s, Out& out) {
   if (!s.Peek('{')) {
     Token t;
     if (!s.Value(t, 2)) return false;
-    out.append(t.raw);
+    out.Put(t.raw);
     return true;
   }
   s.Take('{');
-  out.push_back('{');
+  out.Put('{');
   s.SkipSpace();
   if (s.Take('}')) {
-    out.push_back('}');
+    out.Put('}');
     return true;
   }
   bool first = true;
@@ -184,78 +230,89 @@ bool TrimElement(Scanner& s, std::string& out) {
     Token value;
     if (!s.Value(value, 3)) return false;
     if (Kept(value)) {
-      if (!first) out.push_back(',');
+      if (!first) out.Put(',');
       first = false;
-      out.append(key);
-      out.push_back(':');
-      out.append(value.raw);
+      const char* end = value.raw.data() + value.raw.size();
+      if (value.raw.data() == key.data() + key.size() + 1) {
+        out.Put(std::string_view(key.data(), size_t(end - key.data())));  // "key":value as it stands
+      } else {
+        out.Put(key);
+        out.Put(':');
+        out.Put(value.raw);
+      }
     }
     s.SkipSpace();
     if (s.Take('}')) break;
     if (!s.Take(',')) return false;
     s.SkipSpace();
   }
-  out.push_back('}');
+  out.Put('}');
   return true;
 }
 
-bool TrimEvents(Scanner& s, std::string& out) {
+bool TrimEvents(Scanner& s, Out& out) {
   s.Take('[');
-  out.push_back('[');
+  out.Put('[');
   s.SkipSpace();
   if (s.Take(']')) {
-    out.push_back(']');
+    out.Put(']');
     return true;
   }
   for (bool first = true;; first = false) {
-    if (!first) out.push_back(',');
+    if (!first) out.Put(',');
     if (!TrimElement(s, out)) return false;
     s.SkipSpace();
     if (s.Take(']')) break;
     if (!s.Take(',')) return false;
     s.SkipSpace();
   }
-  out.push_back(']');
+  out.Put(']');
   return true;
 }
 
 }  // namespace
 
 std::optional<std::string> TrimBehaviorEvents(std::string_view json) {
-  Scanner s(json);
   std::string out;
-  out.reserve(json.size());
+  if (!TrimBehaviorEventsInto(json, out)) return std::nullopt;
+  return out;
+}
+
+bool TrimBehaviorEventsInto(std::string_view json, std::string& text) {
+  Scanner s(json);
+  Out out(text, json.size());
   s.SkipSpace();
-  if (!s.Take('{')) return std::nullopt;
-  out.push_back('{');
+  if (!s.Take('{')) return false;
+  out.Put('{');
   s.SkipSpace();
   if (!s.Take('}')) {
     for (bool first = true;; first = false) {
       std::string_view key;
-      if (!s.String(key)) return std::nullopt;
+      if (!s.String(key)) return false;
       s.SkipSpace();
-      if (!s.Take(':')) return std::nullopt;
+      if (!s.Take(':')) return false;
       s.SkipSpace();
-      if (!first) out.push_back(',');
-      out.append(key);
-      out.push_back(':');
+      if (!first) out.Put(',');
+      out.Put(key);
+      out.Put(':');
       if (key == "\"events\"" && s.Peek('[')) {
-        if (!TrimEvents(s, out)) return std::nullopt;
+        if (!TrimEvents(s, out)) return false;
       } else {
         Token value;
-        if (!s.Value(value, 1)) return std::nullopt;
-        out.append(value.raw);
+        if (!s.Value(value, 1)) return false;
+        out.Put(value.raw);
       }
       s.SkipSpace();
       if (s.Take('}')) break;
-      if (!s.Take(',')) return std::nullopt;
+      if (!s.Take(',')) return false;
       s.SkipSpace();
     }
   }
-  out.push_back('}');
+  out.Put('}');
   s.SkipSpace();
-  if (!s.AtEnd()) return std::nullopt;
-  return out;
+  if (!s.AtEnd()) return false;
+  out.Finish();
+  return true;
 }
 
 }  // namespace PavoEventSystem::PavoEventTrimming

@@ -17,5 +17,8 @@ inline constexpr int kMaxDepth = 64;
 // The trimmed batch, compact (whitespace between tokens dropped); nothing when `json` is
 // not a valid JSON object.
 std::optional<std::string> TrimBehaviorEvents(std::string_view json);
+// The same into `out` (its room is reused; `json` must not be in it); false, with `out`
+// unspecified, when `json` is not a valid JSON object.
+bool TrimBehaviorEventsInto(std::string_view json, std::string& out);
 
 }  // namespace PavoEventSystem::PavoEventTrimming

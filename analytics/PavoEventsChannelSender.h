@@ -20,19 +20,32 @@ namespace PavoEventSystem {
 template <class Operation, class Input, class Output, bool TrimEvents>
 class PavoEventsChannelSender : public IPavoEventsSender {
  public:
+  // The input's "data" for a batch: trimmed (behavior, unless `trimmed` says it is
+  // already), encrypted and Base64-encoded; nothing when it cannot be encrypted.
+  std::optional<std::string> EncryptedData(const std::string& json, bool trimmed = false) {
+    if constexpr (TrimEvents) {
+      if (trimmed) return SimpleEncryption::EncryptString(json);
+      if (PavoEventTrimming::TrimBehaviorEventsInto(json, trimmed_)) return SimpleEncryption::EncryptString(trimmed_);
+      engine::Log::Warning("PavoEvent: the behavior batch is not valid JSON; it goes untrimmed");
+    }
+    return SimpleEncryption::EncryptString(json);
+  }
+
   void SendEventsData(const std::string& json, Completion completion) override {
+    Send(json, false, std::move(completion));
+  }
+  bool TrimsRecords() const override { return TrimEvents; }
+  void SendTrimmedEventsData(const std::string& json, Completion completion) override {
+    Send(json, true, std::move(completion));
+  }
+
+ private:
+  void Send(const std::string& json, bool trimmed, Completion completion) {
     if (json.empty()) {
       PavoEventMainThread::Later([completion] { completion(true); });
       return;
     }
-    std::optional<std::string> data;
-    if constexpr (TrimEvents) {
-      auto trimmed = PavoEventTrimming::TrimBehaviorEvents(json);
-      if (!trimmed) engine::Log::Warning("PavoEvent: the behavior batch is not valid JSON; it goes untrimmed");
-      data = SimpleEncryption::EncryptString(trimmed ? *trimmed : json);
-    } else {
-      data = SimpleEncryption::EncryptString(json);
-    }
+    std::optional<std::string> data = EncryptedData(json, trimmed);
     if (!data) {
       PavoEventMainThread::Later([completion] { completion(false); });
       return;
@@ -48,6 +61,8 @@ class PavoEventsChannelSender : public IPavoEventsSender {
                       completion(false);
                     });
   }
+
+  std::string trimmed_;  // room reused from batch to batch
 };
 
 using PavoMonetizationEventsSender = PavoEventsChannelSender<PavoMonetizationEventOperation, PavoMonetizationEventInput,

@@ -76,18 +76,22 @@ void PavoEventsSendController<T>::SendCurrentEvents(bool saveBeforeSending) {
   if (!PavoEventsSendingFailRetryController::Instance().CanSendEvents()) return;
 
   mBatchedEventsModel.time = PavoEventClock::NowText();
-  std::string json = mBatchedEventsModel.ToJson();
+  const bool trimmed = mEventsSender->TrimsRecords();
+  mBatchedEventsModel.WriteJson(sendJson_, trimmed);
   std::vector<T> sent = std::move(mBatchedEventsModel.events);
   mBatchedEventsModel.events.clear();
   mEventsInSending.insert(mEventsInSending.end(), sent.begin(), sent.end());
   uint64_t number = PavoEventsSendHistory::Instance().Begin(channel_, int(sent.size()));
   std::weak_ptr<int> alive = alive_;
   uint64_t generation = savedGeneration_;
-  mEventsSender->SendEventsData(json, [this, alive, sent = std::move(sent), saveBeforeSending, generation,
-                                       number](bool success) {
+  auto completion = [this, alive, sent = std::move(sent), saveBeforeSending, generation, number](bool success) {
     PavoEventsSendHistory::Instance().Complete(number, success);
     if (alive.lock()) Completed(sent, saveBeforeSending, generation, success);
-  });
+  };
+  if (trimmed)
+    mEventsSender->SendTrimmedEventsData(sendJson_, std::move(completion));
+  else
+    mEventsSender->SendEventsData(sendJson_, std::move(completion));
 }
 
 template <class T>

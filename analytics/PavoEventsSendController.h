@@ -57,6 +57,7 @@ class PavoEventsSendController {
   void Completed(const std::vector<T>& sent, bool saved, uint64_t savedGeneration, bool success);
 
   std::string channel_;
+  std::string sendJson_;  // room reused from batch to batch
   // Bumped by every save; a send that saved first deletes the saved copy only when no
   // later save replaced it.
   uint64_t savedGeneration_ = 0;

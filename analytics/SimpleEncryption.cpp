@@ -13,6 +13,7 @@ struct Provider {
   bool usable = false;
   bool complained = false;
   std::string key;
+  std::string cipher;  // room reused from payload to payload
 };
 
 Provider& TheProvider() {
@@ -48,12 +49,15 @@ std::optional<std::string> SimpleEncryption::EncryptString(std::string_view text
     p.complained = true;
     return std::nullopt;
   }
-  auto cipher = engine::crypto::AesEcbEncrypt(p.key, text);
-  if (!cipher) {
+  if (!engine::crypto::AesEcbEncryptInto(p.key, text, p.cipher)) {
     engine::Log::Error("PavoEvent: the payload could not be encrypted");
     return std::nullopt;
   }
-  return engine::crypto::Base64Encode(*cipher);
+  std::string out;
+  // Room for the request body around the text, which then needs no copy of its own.
+  out.reserve(4 * ((p.cipher.size() + 2) / 3) + 32);
+  engine::crypto::Base64EncodeAppend(p.cipher, out);
+  return out;
 }
 
 void SimpleEncryption::ResetForTesting() { TheProvider() = Provider{}; }

@@ -43,25 +43,33 @@ struct CtxFree {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-std::optional<std::string> Aes(std::string_view key, const unsigned char* iv, bool cbc, std::string_view input,
-                               bool encrypt) {
+// The result into `out` (its room reused); false on failure, `out` then unspecified.
+bool AesInto(std::string_view key, const unsigned char* iv, bool cbc, std::string_view input, bool encrypt,
+             std::string& out) {
   const EVP_CIPHER* cipher = AesCipher(key.size(), cbc);
-  if (!cipher) return std::nullopt;
-  if (!encrypt && input.size() % 16 != 0) return std::nullopt;
-  if (input.size() > size_t(1) << 30) return std::nullopt;
+  if (!cipher) return false;
+  if (!encrypt && input.size() % 16 != 0) return false;
+  if (input.size() > size_t(1) << 30) return false;
   std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) return std::nullopt;
+  if (!ctx) return false;
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, iv, encrypt ? 1 : 0) != 1) return std::nullopt;
-  std::string out(input.size() + 16, '\0');
+  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, iv, encrypt ? 1 : 0) != 1) return false;
+  out.resize(input.size() + 16);
   int written = 0;
   int last = 0;
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   if (EVP_CipherUpdate(ctx.get(), o, &written, reinterpret_cast<const unsigned char*>(input.data()),
                        int(input.size())) != 1)
-    return std::nullopt;
-  if (EVP_CipherFinal_ex(ctx.get(), o + written, &last) != 1) return std::nullopt;
+    return false;
+  if (EVP_CipherFinal_ex(ctx.get(), o + written, &last) != 1) return false;
   out.resize(size_t(written) + size_t(last));
+  return true;
+}
+
+std::optional<std::string> Aes(std::string_view key, const unsigned char* iv, bool cbc, std::string_view input,
+                               bool encrypt) {
+  std::string out;
+  if (!AesInto(key, iv, cbc, input, encrypt, out)) return std::nullopt;
   return out;
 }
 
@@ -80,12 +88,18 @@ std::string Md5Hex(std::string_view data) { return Digest(data, EVP_md5()); }
 std::string Sha256Hex(std::string_view data) { return Digest(data, EVP_sha256()); }
 
 std::string Base64Encode(std::string_view bytes) {
-  if (bytes.empty()) return "";
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
-  out.resize(size_t(n));
+  std::string out;
+  Base64EncodeAppend(bytes, out);
   return out;
+}
+
+void Base64EncodeAppend(std::string_view bytes, std::string& out) {
+  if (bytes.empty()) return;
+  size_t at = out.size();
+  out.resize(at + 4 * ((bytes.size() + 2) / 3) + 1);
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at),
+                          reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+  out.resize(at + size_t(n));
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
@@ -118,6 +132,10 @@ std::optional<std::string> Base64Decode(std::string_view text) {
 
 std::optional<std::string> AesEcbEncrypt(std::string_view key, std::string_view plaintext) {
   return Aes(key, nullptr, false, plaintext, true);
+}
+
+bool AesEcbEncryptInto(std::string_view key, std::string_view plaintext, std::string& out) {
+  return AesInto(key, nullptr, false, plaintext, true, out);
 }
 
 std::optional<std::string> AesEcbDecrypt(std::string_view key, std::string_view ciphertext) {

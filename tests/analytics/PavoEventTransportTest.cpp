@@ -328,12 +328,37 @@ TEST_F(PavoEventTransportTest, SendersPostTheEncryptedBatchBehaviorTrimmed) {
   EXPECT_EQ(sentBehavior["events"][0], json({{"event_name", "tap"}, {"custom_local_event_id", 1}}));
   EXPECT_EQ(plain["in-app-liquidate"], monetization.ToJson());
 
+  // Records trimmed already go as they are.
+  PavoBehaviorEventsSender behaviorSender;
+  EXPECT_TRUE(behaviorSender.TrimsRecords());
+  EXPECT_FALSE(PavoMonetizationEventsSender().TrimsRecords());
+  std::string written;
+  behavior.WriteJson(written, true);
+  std::optional<bool> trimmedDone;
+  Advance(0.01);
+  behaviorSender.SendTrimmedEventsData(written, [&](bool ok) { trimmedDone = ok; });
+  ASSERT_TRUE(RunUntil([&] { return trimmedDone.has_value(); }));
+  EXPECT_EQ(plain["in-app-behavior"], written);
+  EXPECT_EQ(json::parse(written), sentBehavior);
+
   fail = true;
   std::optional<bool> failed;
   Advance(0.01);
   PavoMonetizationEventsSender().SendEventsData(monetization.ToJson(), [&](bool ok) { failed = ok; });
   ASSERT_TRUE(RunUntil([&] { return failed.has_value(); }));
   EXPECT_FALSE(*failed);
+}
+
+TEST(PavoEventInputTest, BodyIsTheSameWhetherWrittenInPlaceOrCopied) {
+  for (std::string data : {std::string("QUJD+/=="), std::string("needs \"escaping\"\n"), std::string()}) {
+    PavoEventInput in;
+    in.data.reserve(data.size() + 64);
+    in.data = data;
+    std::string copied = in.ToJson();
+    std::string moved = std::move(in).ToJson();
+    EXPECT_EQ(moved, copied) << data;
+    EXPECT_EQ(json::parse(moved)["data"], data);
+  }
 }
 
 TEST(PavoEventReplyTest, CollectorReplyReaderTakesStatusAndMessage) {

@@ -67,4 +67,23 @@ TEST(PavoEventTrimmingTest, ABatchOfTheSdkTrimsToItsSetFields) {
   EXPECT_EQ(j["events"][1].dump(), R"({"custom_local_event_id":2,"milisecs_in_session":1500})");
 }
 
+TEST(PavoEventTrimmingTest, RecordsWrittenTrimmedAreTheBytesTheTextTrimmingGives) {
+  PavoEventSystem::PavoEventBatchedEventsModel<PavoEventSystem::PavoBehaviorEventModel> batch;
+  batch.wifi = false;  // common fields stay, also when empty
+  for (int i = 0; i < 6; ++i) {
+    PavoEventSystem::PavoBehaviorEventModel r;
+    r.event_name = i % 2 ? "tap \"x\"" : "";
+    r.time = i % 3 ? "2024-01-02T03:04:05.678Z" : "";
+    r.custom_local_event_id = i;
+    r.milisecs_in_session = i % 4 ? -i * 1000 : 0;
+    batch.events.push_back(r);
+  }
+  std::string written;
+  batch.WriteJson(written, true);
+  auto trimmed = TrimBehaviorEvents(batch.ToJson());
+  ASSERT_TRUE(trimmed);
+  EXPECT_EQ(written, *trimmed);
+  EXPECT_NE(written.find("\"events\":[{},"), std::string::npos);  // record 0 has nothing set
+}
+
 }  // namespace

@@ -191,6 +191,38 @@ TEST_F(PavoEventsSendControllerTest, UnreadableSavedBatchIsDroppedAndTheKeyEmpti
   EXPECT_EQ(Stored(), "");
 }
 
+// A sender that, like the behavior channel's, takes its records trimmed.
+class TrimmingSender : public FakeSender {
+ public:
+  bool TrimsRecords() const override { return true; }
+  void SendTrimmedEventsData(const std::string& json, Completion completion) override {
+    ++trimmedSends;
+    SendEventsData(json, std::move(completion));
+  }
+  int trimmedSends = 0;
+};
+
+TEST_F(PavoEventsSendControllerTest, ATrimmingChannelSendsTrimmedRecordsButSavesThemWhole) {
+  auto trimming = std::make_shared<TrimmingSender>();
+  PavoEventsSendController<PavoBehaviorEventModel> c(trimming, 1, "behavior");
+  engine::Reachability::Force(engine::NetworkReachability::NotReachable);
+  PavoBehaviorEventModel r;
+  r.event_name = "tap";
+  c.AddNewRecord(r);  // milisecs_in_session 0
+  c.HandleAppEnterBackground();
+  auto saved = nlohmann::ordered_json::parse(
+      engine().prefs().GetString("PavoEventSystem.PavoBehaviorEventModel_Local_Saved_Events_Key_V2"));
+  EXPECT_EQ(saved["events"][0]["milisecs_in_session"], 0);
+  engine::Reachability::Force(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  c.SendCurrentEvents(false);
+  ASSERT_EQ(trimming->sent.size(), 1u);
+  EXPECT_EQ(trimming->trimmedSends, 1);
+  auto sent = trimming->Batch(0);
+  EXPECT_FALSE(sent["events"][0].contains("milisecs_in_session"));
+  EXPECT_EQ(sent["events"][0]["event_name"], "tap");
+  EXPECT_EQ(sent["user_id"], "");  // common fields whole
+}
+
 TEST(PavoEventsSendingFailRetryControllerTest, WaitsGrowWithConsecutiveFailuresAndResetOnSuccess) {
   double now = 1000;
   PavoEventClock::SetRealtimeForTesting([&] { return now; });

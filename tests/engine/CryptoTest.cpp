@@ -15,6 +15,12 @@ TEST(CryptoTest, MatchesVectorsComputedOutsideTheCode) {
   EXPECT_EQ(crypto::Base64Encode(*crypto::AesEcbEncrypt(key, "The quick brown fox jumps over the lazy dog")),
             "COrscqJ3XopBLpJzH0pKLk2LkWGg9kEfT30JcBAKu7D7oa4kM6lnTKP1io8u/fup");
   EXPECT_EQ(crypto::Base64Encode(*crypto::AesEcbEncrypt(key, "")), "N3Ii4GGpJMWRzZwn6hY+1A==");
+  // Into reused room: a longer earlier result leaves nothing behind.
+  std::string room(500, 'x'), text = "{";
+  ASSERT_TRUE(crypto::AesEcbEncryptInto(key, "The quick brown fox jumps over the lazy dog", room));
+  crypto::Base64EncodeAppend(room, text);
+  EXPECT_EQ(text, "{COrscqJ3XopBLpJzH0pKLk2LkWGg9kEfT30JcBAKu7D7oa4kM6lnTKP1io8u/fup");
+  EXPECT_FALSE(crypto::AesEcbEncryptInto("short", "x", room));
   std::string iv;
   for (int i = 0; i < 16; ++i) iv += char(i);
   EXPECT_EQ(crypto::Base64Encode(*crypto::AesCbcEncrypt(key, iv, "data")), "F9yNLWjaMXO0ETRu+lmg2w==");
