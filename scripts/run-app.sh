@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs the app. Extra arguments go to the app.
 # The local content server (catalog, slime packages, previews) is started in the
 # background first, on port 8765 when it is free (else on any free port), and the app
-# is pointed at it with --server; the server stops when the app exits. Without the
+# is pointed at it with --server; the server stops when the app exits (the event
+# batches its collector kept stay in its data folder; the script says how to list
+# them). Without the
 # server (SLIMETOY_NO_SERVER=1, a --server of your own, or a server that does not
 # start) the app runs on its stored or built-in catalog.
 set -eu
@@ -67,5 +69,8 @@ if [ -n "$port" ]; then
   "$app" --server "http://127.0.0.1:$port" "$@" || rc=$?
 else
   "$app" "$@" || rc=$?
+fi
+if [ -n "$port" ]; then
+  echo "run-app: the event batches the collector kept: $server --collected" >&2
 fi
 exit $rc
