@@ -48,9 +48,9 @@ void PavoAdSDKInternalEventHandler::TrackAdEvent(PavoEventAdSDKInternalEventEnum
 
 void PavoAdSDKInternalEventHandler::TrackAdFillEvent(PavoAdFormatNameEnum ad_format,
                                                      PavoEventAdPlatformEnum ad_platform,
-                                                     const std::string& placement_key,
-                                                     const std::string& placement_id, int placement_order,
-                                                     int fillCountSinceLaunch, int fillCountInPlatformSinceLaunch) {
+                                                     const std::string& placement_key, const std::string& placement_id,
+                                                     int placement_order, int fillCountSinceLaunch,
+                                                     int fillCountInPlatformSinceLaunch) {
   PavoAdSDKInternalEventModel m = Record("fill");
   m.ad_format = EnumName(ad_format);
   m.ad_platform = EnumName(ad_platform);

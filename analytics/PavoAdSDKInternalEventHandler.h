@@ -25,8 +25,7 @@ class PavoAdSDKInternalEventHandler {
   // The event named by `adEvent`; `msg` goes into error_message.
   void TrackAdEvent(PavoEventAdSDKInternalEventEnum adEvent, PavoAdFormatNameEnum ad_format,
                     PavoEventAdPlatformEnum ad_platform, const std::string& placement_key,
-                    const std::string& placement_id, int placement_order, const std::string& msg,
-                    bool receivedReward);
+                    const std::string& placement_id, int placement_order, const std::string& msg, bool receivedReward);
   // "fill".
   void TrackAdFillEvent(PavoAdFormatNameEnum ad_format, PavoEventAdPlatformEnum ad_platform,
                         const std::string& placement_key, const std::string& placement_id, int placement_order,

@@ -5,16 +5,17 @@
 namespace PavoEventSystem {
 namespace {
 
-constexpr std::array<const char*, 8> kMonetization = {"ad_imp",    "ad_click",    "banner_imp",       "banner_click",
-                                                      "video_imp", "video_click", "interstitial_imp", "interstitial_click"};
+constexpr std::array<const char*, 8> kMonetization = {"ad_imp",           "ad_click",          "banner_imp",
+                                                      "banner_click",     "video_imp",         "video_click",
+                                                      "interstitial_imp", "interstitial_click"};
 constexpr std::array<const char*, 14> kInternal = {
-    "launch",          "request",        "fill",  "fill_failed", "impression", "click", "mediation_request",
-    "mediation_fill",  "ready",          "not_ready", "try_play", "will_play", "close", "scan"};
+    "launch",         "request", "fill",      "fill_failed", "impression", "click", "mediation_request",
+    "mediation_fill", "ready",   "not_ready", "try_play",    "will_play",  "close", "scan"};
 constexpr std::array<const char*, 4> kFormat = {"native", "video", "interstitials", "banner"};
 constexpr std::array<const char*, 24> kPlatform = {
-    "fb_an",    "admob",   "vungle",    "applovin",   "adcolony",   "youappi",  "tapjoy",   "mopub",
-    "altamob",  "duapp",   "yeahmobi",  "weinisi",    "unity",      "chartboost", "appnext", "fyber",
-    "ironsource", "mobvista", "trialpay", "promotion", "bytedance_union", "mira", "mintegral", "count"};
+    "fb_an",      "admob",    "vungle",   "applovin",  "adcolony",        "youappi",    "tapjoy",    "mopub",
+    "altamob",    "duapp",    "yeahmobi", "weinisi",   "unity",           "chartboost", "appnext",   "fyber",
+    "ironsource", "mobvista", "trialpay", "promotion", "bytedance_union", "mira",       "mintegral", "count"};
 
 template <class E, size_t N>
 const char* NameOf(const std::array<const char*, N>& names, E value) {

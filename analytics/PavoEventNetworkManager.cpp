@@ -92,9 +92,8 @@ void PavoEventNetworkManager::Start(const std::string& id, Entry& entry) {
     return;
   }
   uint64_t serial = entry.serial;
-  entry.handle = client->Send(entry.request, [this, id, serial](const engine::HttpResponse& response) {
-    Finish(id, serial, response);
-  });
+  entry.handle = client->Send(
+      entry.request, [this, id, serial](const engine::HttpResponse& response) { Finish(id, serial, response); });
 }
 
 void PavoEventNetworkManager::StartWaiting(const std::string& server) {

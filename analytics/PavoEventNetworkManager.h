@@ -75,8 +75,7 @@ class PavoEventNetworkManager {
     FailCallback onFail;
   };
 
-  std::string Register(const char* prefix, engine::HttpRequest request, SuccessCallback onSuccess,
-                       FailCallback onFail);
+  std::string Register(const char* prefix, engine::HttpRequest request, SuccessCallback onSuccess, FailCallback onFail);
   void Start(const std::string& id, Entry& entry);
   void StartWaiting(const std::string& server);
   void Finish(const std::string& id, uint64_t serial, const engine::HttpResponse& response);

@@ -233,14 +233,13 @@ void PavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEve
                                                fillCountSinceLaunch, fillCountInPlatformSinceLaunch);
 }
 
-void PavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(
-    PavoEventAdSDKInternalEventEnum adEvent, PavoAdFormatNameEnum ad_format) {
+void PavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(PavoEventAdSDKInternalEventEnum adEvent,
+                                                                                PavoAdFormatNameEnum ad_format) {
   if (!mInitialized || !mISAdInternalEventEnabled) return;
   mAdSDKInternalEventHandler->TrackMediationEvent(adEvent, ad_format);
 }
 
-void PavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKAdStatus(bool isReady,
-                                                                          PavoAdFormatNameEnum ad_format,
+void PavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKAdStatus(bool isReady, PavoAdFormatNameEnum ad_format,
                                                                           const std::string& place,
                                                                           const std::string& top_ready_placement_id) {
   if (!mInitialized || !mISAdInternalEventEnabled) return;

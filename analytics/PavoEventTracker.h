@@ -72,9 +72,9 @@ class PavoEventTracker {
 
   // Recording.
   void OnlyMonetizationAdsInternalCall_TrackAdEvent(PavoMonetizationEventEnum adEvent,
-                                                    PavoEventAdPlatformEnum adPlatform,
-                                                    const std::string& placementKey, const std::string& placementId,
-                                                    const std::string& scenario, bool receivedReward);
+                                                    PavoEventAdPlatformEnum adPlatform, const std::string& placementKey,
+                                                    const std::string& placementId, const std::string& scenario,
+                                                    bool receivedReward);
   void TrackBehaviorEvent(PavoBehaviorEventModel eventModel,
                           const std::optional<std::string>& log_only_once_key = std::nullopt);
   void OnlyMonetizationAdsInternalCall_TrackAdSDKLaunchEvent();
@@ -87,8 +87,8 @@ class PavoEventTracker {
   void OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(PavoAdFormatNameEnum ad_format,
                                                                    PavoEventAdPlatformEnum ad_platform,
                                                                    const std::string& placement_key,
-                                                                   const std::string& placement_id,
-                                                                   int placement_order, int fillCountSinceLaunch,
+                                                                   const std::string& placement_id, int placement_order,
+                                                                   int fillCountSinceLaunch,
                                                                    int fillCountInPlatformSinceLaunch);
   void OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(PavoEventAdSDKInternalEventEnum adEvent,
                                                                 PavoAdFormatNameEnum ad_format);

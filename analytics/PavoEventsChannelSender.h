@@ -69,8 +69,8 @@ using PavoMonetizationEventsSender = PavoEventsChannelSender<PavoMonetizationEve
                                                              PavoMonetizationEventOutput, false>;
 using PavoBehaviorEventsSender =
     PavoEventsChannelSender<PavoBehaviorEventOperation, PavoBehaviorEventInput, PavoBehaviorEventOutput, true>;
-using PavoAdSDKInternalEventsSender = PavoEventsChannelSender<PavoAdSDKInternalEventOperation,
-                                                              PavoAdSDKInternalEventInput, PavoAdSDKInternalEventOutput,
-                                                              false>;
+using PavoAdSDKInternalEventsSender =
+    PavoEventsChannelSender<PavoAdSDKInternalEventOperation, PavoAdSDKInternalEventInput, PavoAdSDKInternalEventOutput,
+                            false>;
 
 }  // namespace PavoEventSystem

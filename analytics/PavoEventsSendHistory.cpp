@@ -5,7 +5,9 @@
 
 namespace PavoEventSystem {
 
-PavoEventsSendHistory& PavoEventsSendHistory::Instance() { return engine::Singleton<PavoEventsSendHistory>::Instance(); }
+PavoEventsSendHistory& PavoEventsSendHistory::Instance() {
+  return engine::Singleton<PavoEventsSendHistory>::Instance();
+}
 
 void PavoEventsSendHistory::ResetForTesting() { engine::Singleton<PavoEventsSendHistory>::ResetForTesting(); }
 

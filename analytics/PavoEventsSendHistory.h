@@ -14,10 +14,10 @@ class PavoEventsSendHistory {
   static constexpr size_t kMaxSends = 1000;
 
   struct Send {
-    uint64_t number = 0;     // 1 for the first send of the run
-    std::string time;        // UTC time text when the batch was handed to the sender
-    double realtime = 0;     // real seconds since app start at that moment
-    std::string channel;     // "monetization", "behavior" or "adSdkInternal"
+    uint64_t number = 0;  // 1 for the first send of the run
+    std::string time;     // UTC time text when the batch was handed to the sender
+    double realtime = 0;  // real seconds since app start at that moment
+    std::string channel;  // "monetization", "behavior" or "adSdkInternal"
     int records = 0;
     std::optional<bool> success;  // none while the answer is outstanding
   };

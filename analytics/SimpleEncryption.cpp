@@ -26,8 +26,8 @@ Provider& Loaded() {
   if (p.loaded) return p;
   p.loaded = true;
   engine::Engine* e = engine::Engine::TryGet();
-  p.key = e ? e->settings().GetString("collector.key")
-            : engine::Settings::Defaults().value("collector.key", std::string());
+  p.key =
+      e ? e->settings().GetString("collector.key") : engine::Settings::Defaults().value("collector.key", std::string());
   p.usable = SimpleEncryption::IsUsableKey(p.key);
   return p;
 }

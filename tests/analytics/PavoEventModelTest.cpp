@@ -39,9 +39,9 @@ TEST(PavoEventModelTest, RecordsWriteEveryFieldInDeclarationOrder) {
                   "product_id", "product_name", "service", "receipt", "order_number"}));
   EXPECT_EQ(Keys(PavoAdSDKInternalEventModel{}),
             With({"ad_format", "ad_platform", "placement_key", "placement_id", "placement_order", "error_code",
-                  "error_message", "place", "top_ready_placement_id", "ms_interval_since_sdk_launch",
-                  "try_play_result", "fillth_in_platform_since_launch", "fillth_since_launch", "ad_config",
-                  "request_ids", "retention_time", "received_reward"}));
+                  "error_message", "place", "top_ready_placement_id", "ms_interval_since_sdk_launch", "try_play_result",
+                  "fillth_in_platform_since_launch", "fillth_since_launch", "ad_config", "request_ids",
+                  "retention_time", "received_reward"}));
   EXPECT_EQ(Keys(PavoBehaviorEventModel{}), kBase);
 
   // Defaults are written too, with their JSON kinds: "" for text, 0.0 for the price.
@@ -74,8 +74,8 @@ TEST(PavoEventModelTest, BatchPutsTheCommonFieldsFirstAndRoundTrips) {
   ordered_json j = ordered_json::parse(text);
   std::vector<std::string> keys;
   for (auto& [k, v] : j.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"bundle_id", "app_name", "platform", "app_version", "os_version",
-                                            "session", "init_time", "time", "wifi", "country_code", "user_id",
+  EXPECT_EQ(keys, (std::vector<std::string>{"bundle_id", "app_name", "platform", "app_version", "os_version", "session",
+                                            "init_time", "time", "wifi", "country_code", "user_id",
                                             "appsflyer_device_id", "customer_user_id", "user_group", "device_type",
                                             "android_id", "gaid", "ad_sdk_version", "events"}));
 
@@ -134,7 +134,8 @@ TEST(PavoEventModelTest, TextThatIsNotUtf8StillMakesValidJson) {
   batch.events.push_back(r);
   ordered_json j = ordered_json::parse(batch.ToJson());  // throws on invalid UTF-8
   EXPECT_EQ(j["device_type"], "Box\xef\xbf\xbd\xef\xbf\xbd\x01\"q\\");
-  EXPECT_EQ(j["events"][0]["event_name"], "caf\xc3\xa9 \xe2\x82\xac \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd \xf0\x9f\x98\x80");
+  EXPECT_EQ(j["events"][0]["event_name"],
+            "caf\xc3\xa9 \xe2\x82\xac \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd \xf0\x9f\x98\x80");
 }
 
 TEST(PavoEventModelTest, TimeTextHasMillisecondsAndParsesBack) {

@@ -159,8 +159,8 @@ TEST_F(PavoEventTrackerTest, CustomerUserIdAndFirstLaunchTimeStayForTheInstall) 
 TEST_F(PavoEventTrackerTest, NothingIsRecordedBeforeInitialization) {
   PavoEventTracker& t = PavoEventTracker::Instance();
   t.OnlyMonetizationAdsInternalCall_SetAdInternalEventEnable(true);
-  t.OnlyMonetizationAdsInternalCall_TrackAdEvent(PavoMonetizationEventEnum::ad_imp, PavoEventAdPlatformEnum::admob,
-                                                 "k", "i", "p", false);
+  t.OnlyMonetizationAdsInternalCall_TrackAdEvent(PavoMonetizationEventEnum::ad_imp, PavoEventAdPlatformEnum::admob, "k",
+                                                 "i", "p", false);
   PavoBehaviorEventModel m;
   m.event_name = "tap";
   t.TrackBehaviorEvent(m);
@@ -239,13 +239,11 @@ TEST_F(PavoEventTrackerTest, AdSdkInternalRecordsNeedTheSwitchAndFillTheirFields
   Advance(1);
   t.OnlyMonetizationAdsInternalCall_TrackAdSDKLaunchEvent();
   Advance(0.25);
-  t.OnlyMonetizationAdsInternalCall_TrackAdSDKInternalEvent(PavoEventAdSDKInternalEventEnum::fill_failed,
-                                                            PavoAdFormatNameEnum::interstitials,
-                                                            PavoEventAdPlatformEnum::admob, "global", "ca-app-1", 2,
-                                                            "no fill", true);
-  t.OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(PavoAdFormatNameEnum::video,
-                                                                PavoEventAdPlatformEnum::ironsource, "global",
-                                                                "is-1", 1, 7, 3);
+  t.OnlyMonetizationAdsInternalCall_TrackAdSDKInternalEvent(
+      PavoEventAdSDKInternalEventEnum::fill_failed, PavoAdFormatNameEnum::interstitials, PavoEventAdPlatformEnum::admob,
+      "global", "ca-app-1", 2, "no fill", true);
+  t.OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(
+      PavoAdFormatNameEnum::video, PavoEventAdPlatformEnum::ironsource, "global", "is-1", 1, 7, 3);
   t.OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(PavoEventAdSDKInternalEventEnum::mediation_fill,
                                                              PavoAdFormatNameEnum::banner);
   t.OnlyMonetizationAdsInternalCall_TrackAdSDKAdStatus(false, PavoAdFormatNameEnum::video, "unlock", "get nothing");
@@ -264,12 +262,21 @@ TEST_F(PavoEventTrackerTest, AdSdkInternalRecordsNeedTheSwitchAndFillTheirFields
       {"scan", {{"ad_format", "video"}, {"request_ids", "id-1,id-2"}, {"ms_interval_since_sdk_launch", 2000}}},
       {"launch", {{"ad_config", "{\"sdk_config\":{}}"}, {"ms_interval_since_sdk_launch", 0}, {"ad_format", ""}}},
       {"fill_failed",
-       {{"ad_format", "interstitials"}, {"ad_platform", "admob"}, {"placement_key", "global"},
-        {"placement_id", "ca-app-1"}, {"placement_order", 2}, {"error_message", "no fill"},
-        {"received_reward", true}, {"ms_interval_since_sdk_launch", 250}, {"error_code", ""}}},
+       {{"ad_format", "interstitials"},
+        {"ad_platform", "admob"},
+        {"placement_key", "global"},
+        {"placement_id", "ca-app-1"},
+        {"placement_order", 2},
+        {"error_message", "no fill"},
+        {"received_reward", true},
+        {"ms_interval_since_sdk_launch", 250},
+        {"error_code", ""}}},
       {"fill",
-       {{"ad_platform", "ironsource"}, {"placement_order", 1}, {"fillth_since_launch", 7},
-        {"fillth_in_platform_since_launch", 3}, {"received_reward", false}}},
+       {{"ad_platform", "ironsource"},
+        {"placement_order", 1},
+        {"fillth_since_launch", 7},
+        {"fillth_in_platform_since_launch", 3},
+        {"received_reward", false}}},
       {"mediation_fill", {{"ad_format", "banner"}, {"placement_id", ""}}},
       {"not_ready", {{"place", "unlock"}, {"top_ready_placement_id", "get nothing"}}},
       {"try_play", {{"place", "unlock"}, {"try_play_result", "ok"}}},

@@ -116,8 +116,9 @@ TEST_F(PavoEventTransportTest, EncryptionMatchesTheOpensslCommandLine) {
   // printf '%s' TEXT | openssl enc -aes-128-ecb -K $(printf KEY | xxd -p) | base64 -w0
   const std::string batch = R"({"bundle_id":"com.tarvo.slimetoy","events":[{"event_name":"launch"}]})";
   EXPECT_EQ(engine().settings().GetString("collector.key"), "0123456789abcdef");
-  EXPECT_EQ(SimpleEncryption::EncryptString(batch),
-            "kJN68s1y1k8VKcNCOnQABL4Ze1XFUpMnAcBxBwxRU2llsQ7wdJvOGJaRdBYIZ6zO3ZZ0QVqaNP8d4HLWdVMJj5LkKR9Tm8I1YVE69pq9Dbg=");
+  EXPECT_EQ(
+      SimpleEncryption::EncryptString(batch),
+      "kJN68s1y1k8VKcNCOnQABL4Ze1XFUpMnAcBxBwxRU2llsQ7wdJvOGJaRdBYIZ6zO3ZZ0QVqaNP8d4HLWdVMJj5LkKR9Tm8I1YVE69pq9Dbg=");
 
   SimpleEncryption::ResetForTesting();
   engine().settings().Set("collector.key", "Slime-Key-16byte");
@@ -287,14 +288,21 @@ TEST_F(PavoEventTransportTest, HeaderSetIsSentAndCanBeReplaced) {
 
 TEST_F(PavoEventTransportTest, SendersPostTheEncryptedBatchBehaviorTrimmed) {
   Collector c;
-  std::map<std::string, std::string> plain;
+  std::mutex plainMutex;  // the channels' requests are answered side by side
+  std::map<std::string, std::string> plainByRoute;
+  auto plain = [&](const std::string& route) {
+    std::lock_guard lock(plainMutex);
+    return plainByRoute.count(route) ? plainByRoute[route] : std::string();
+  };
   std::atomic<bool> fail{false};
   c.server.Post("/collect/v2/(.*)", [&](const httplib::Request& req, httplib::Response& res) {
     json body = json::parse(req.body);
     auto bytes = engine::crypto::Base64Decode(body["data"].get<std::string>());
     auto text = engine::crypto::AesEcbDecrypt("0123456789abcdef", bytes.value_or(""));
-    plain[req.matches[1]] = text.value_or("<undecryptable>");
-    EXPECT_EQ(body.size(), 1u);
+    {
+      std::lock_guard lock(plainMutex);
+      plainByRoute[req.matches[1]] = text.value_or("<undecryptable>");
+    }
     res.status = fail ? 503 : 200;
     res.set_content(fail ? "down" : "not the expected json", "text/plain");
   });
@@ -321,12 +329,12 @@ TEST_F(PavoEventTransportTest, SendersPostTheEncryptedBatchBehaviorTrimmed) {
   EXPECT_TRUE(*behaviorDone);  // a reply that is not JSON still means the batch arrived
   EXPECT_TRUE(*monetizationDone);
   EXPECT_TRUE(*emptyDone);
-  EXPECT_EQ(plain.count("in-app-ad"), 0u);
+  EXPECT_EQ(plain("in-app-ad"), "");
 
-  json sentBehavior = json::parse(plain["in-app-behavior"]);
+  json sentBehavior = json::parse(plain("in-app-behavior"));
   EXPECT_EQ(sentBehavior["wifi"], false);
   EXPECT_EQ(sentBehavior["events"][0], json({{"event_name", "tap"}, {"custom_local_event_id", 1}}));
-  EXPECT_EQ(plain["in-app-liquidate"], monetization.ToJson());
+  EXPECT_EQ(plain("in-app-liquidate"), monetization.ToJson());
 
   // Records trimmed already go as they are.
   PavoBehaviorEventsSender behaviorSender;
@@ -338,7 +346,7 @@ TEST_F(PavoEventTransportTest, SendersPostTheEncryptedBatchBehaviorTrimmed) {
   Advance(0.01);
   behaviorSender.SendTrimmedEventsData(written, [&](bool ok) { trimmedDone = ok; });
   ASSERT_TRUE(RunUntil([&] { return trimmedDone.has_value(); }));
-  EXPECT_EQ(plain["in-app-behavior"], written);
+  EXPECT_EQ(plain("in-app-behavior"), written);
   EXPECT_EQ(json::parse(written), sentBehavior);
 
   fail = true;

@@ -39,9 +39,9 @@ TEST(PavoEventTrimmingTest, KeepsOnlyTrueTextAndNonZeroNumbersInRecords) {
 }
 
 TEST(PavoEventTrimmingTest, RefusesTextThatIsNotAJsonObject) {
-  for (const char* bad : {"", "[]", "\"x\"", "{", R"({"events":[{"a":1,}]})", R"({"events":[{"a":01}]})",
-                          R"({"a":tru})", R"({"a":"\x"})", "{\"a\":\"\n\"}", R"({"a":1} x)", R"({"a":-})",
-                          R"({"a":1.})", R"({"a" 1})"})
+  for (const char* bad :
+       {"", "[]", "\"x\"", "{", R"({"events":[{"a":1,}]})", R"({"events":[{"a":01}]})", R"({"a":tru})", R"({"a":"\x"})",
+        "{\"a\":\"\n\"}", R"({"a":1} x)", R"({"a":-})", R"({"a":1.})", R"({"a" 1})"})
     EXPECT_FALSE(TrimBehaviorEvents(bad)) << bad;
   std::string deep = "{\"events\":[{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}]}";
   EXPECT_FALSE(TrimBehaviorEvents(deep));
@@ -63,7 +63,8 @@ TEST(PavoEventTrimmingTest, ABatchOfTheSdkTrimsToItsSetFields) {
   auto j = nlohmann::ordered_json::parse(*trimmed);
   EXPECT_EQ(j.size(), 19u);  // every common field and the events
   EXPECT_EQ(j["gaid"], "");
-  EXPECT_EQ(j["events"][0].dump(), R"({"event_name":"tap","time":"2024-01-02T03:04:05.678Z","custom_local_event_id":1})");
+  EXPECT_EQ(j["events"][0].dump(),
+            R"({"event_name":"tap","time":"2024-01-02T03:04:05.678Z","custom_local_event_id":1})");
   EXPECT_EQ(j["events"][1].dump(), R"({"custom_local_event_id":2,"milisecs_in_session":1500})");
 }
 

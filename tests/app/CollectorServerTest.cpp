@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "analytics/PavoEventBatchedEventsModel.h"
@@ -46,7 +47,8 @@ ordered_json Behavior() {
   PavoBehaviorEventModel m;
   m.event_name = "tap";
   m.custom_local_event_id = 1;
-  return ordered_json::parse(*PavoEventTrimming::TrimBehaviorEvents(Batch(std::vector<PavoBehaviorEventModel>{m}).dump()));
+  return ordered_json::parse(
+      *PavoEventTrimming::TrimBehaviorEvents(Batch(std::vector<PavoBehaviorEventModel>{m}).dump()));
 }
 
 std::string Envelope(const std::string& plaintext, const std::string& key = kKey) {
@@ -56,8 +58,7 @@ std::string Envelope(const std::string& plaintext, const std::string& key = kKey
 class CollectorServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.Start({"--port", "0", "--collector-db", (dir.path() / "c.sqlite").string()}))
-        << server.firstLine;
+    ASSERT_TRUE(server.Start({"--port", "0", "--data", (dir.path() / "server").string()})) << server.firstLine;
   }
   httplib::Result Post(const std::string& route, const std::string& body) {
     auto c = server.Control();
@@ -90,11 +91,23 @@ TEST_F(CollectorServerTest, AGoodBatchIsKeptAndAnsweredOk) {
   EXPECT_EQ(Received("?route=/v2/in-app-behavior")["batches"].size(), 1u);
   EXPECT_EQ(Received("?after=1")["batches"].size(), 1u);
 
-  // Kept on disk: a new server on the same file lists the same.
+  // Kept in the data folder: a new server on it lists the same, and so does --collected.
   server.Stop();
   contentserver::ServerProcess again;
-  ASSERT_TRUE(again.Start({"--port", "0", "--collector-db", (dir.path() / "c.sqlite").string()}));
+  ASSERT_TRUE(again.Start({"--port", "0", "--data", (dir.path() / "server").string()}));
   EXPECT_EQ(json::parse(again.Get("/collect/received"))["batches"].size(), 2u);
+  again.Stop();
+  std::string command = std::string(SLIMETOY_BINARY_DIR) + "/tools/slimetoy-server --data " +
+                        (dir.path() / "server").string() + " --collected";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string printed;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) printed.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  json listed = json::parse(printed, nullptr, false);
+  ASSERT_TRUE(listed.is_object()) << printed;
+  EXPECT_EQ(listed["batches"].size(), 2u);
 }
 
 TEST_F(CollectorServerTest, BadPayloadsAreRefusedWithTheirReason) {
@@ -133,16 +146,19 @@ TEST_F(CollectorServerTest, BadPayloadsAreRefusedWithTheirReason) {
        "session"},
       {"in-app-liquidate", Envelope(with(Monetization(), [](ordered_json& b) { b["time"] = "yesterday"; })),
        "not a UTC time"},
-      {"in-app-liquidate", Envelope(with(Monetization(), [](ordered_json& b) { b["events"][0].erase("order_number"); })),
+      {"in-app-liquidate",
+       Envelope(with(Monetization(), [](ordered_json& b) { b["events"][0].erase("order_number"); })),
        "events[0]: field \"order_number\" is missing"},
       {"in-app-liquidate", Envelope(with(Monetization(), [](ordered_json& b) { b["events"][0]["price"] = "0"; })),
        "events[0]: \"price\" is not a number"},
-      {"in-app-liquidate", Envelope(with(Monetization(), [](ordered_json& b) { b["events"][0]["event_name"] = "scan"; })),
+      {"in-app-liquidate",
+       Envelope(with(Monetization(), [](ordered_json& b) { b["events"][0]["event_name"] = "scan"; })),
        "not an event of this channel"},
       {"in-app-ad", Envelope(Monetization().dump()), "events[0]: field 5 is \"ad_platform\", expected \"ad_format\""},
       {"in-app-behavior", Envelope(with(Behavior(), [](ordered_json& b) { b["events"][0]["place"] = "home"; })),
        "field \"place\" is unknown or out of order"},
-      {"in-app-behavior", Envelope(with(Behavior(), [](ordered_json& b) { b["events"][0]["milisecs_in_session"] = 0; })),
+      {"in-app-behavior",
+       Envelope(with(Behavior(), [](ordered_json& b) { b["events"][0]["milisecs_in_session"] = 0; })),
        "trimmed before sending"},
       {"in-app-behavior",
        Envelope(with(Behavior(), [](ordered_json& b) { b["events"][0]["custom_local_event_id"] = 0.5; })),

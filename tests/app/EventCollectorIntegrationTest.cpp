@@ -133,12 +133,10 @@ TEST_F(EventCollectorIntegrationTest, ALaunchAndAdRecordsArriveDecryptedAndIntac
   t.OnlyMonetizationAdsInternalCall_TrackAdEvent(PavoMonetizationEventEnum::video_imp, PavoEventAdPlatformEnum::unity,
                                                  "global", "rewardedVideo", "unlock", true);
   Advance(5);
-  t.OnlyMonetizationAdsInternalCall_TrackAdEvent(PavoMonetizationEventEnum::video_click,
-                                                 PavoEventAdPlatformEnum::unity, "global", "rewardedVideo", "unlock",
-                                                 true);
-  t.OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(PavoAdFormatNameEnum::video,
-                                                                PavoEventAdPlatformEnum::unity, "global",
-                                                                "rewardedVideo", 1, 1, 1);
+  t.OnlyMonetizationAdsInternalCall_TrackAdEvent(PavoMonetizationEventEnum::video_click, PavoEventAdPlatformEnum::unity,
+                                                 "global", "rewardedVideo", "unlock", true);
+  t.OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(
+      PavoAdFormatNameEnum::video, PavoEventAdPlatformEnum::unity, "global", "rewardedVideo", 1, 1, 1);
   PavoBehaviorEventModel tap;
   tap.event_name = "tap \"slime\" \xc3\xa9";
   t.TrackBehaviorEvent(tap);
@@ -240,8 +238,8 @@ TEST(EventCollectorAppTest, ABatchSavedBeforeAKillArrivesAtTheNextStart) {
   fs::path data = dir.path() / "data", script = dir.path() / "s.json";
   std::ofstream(script) << R"([{"wait": 1}, {"pause": true}, {"wait": 600}])";
   std::string app = fs::path(SLIMETOY_BINARY_DIR) / "app" / "slimetoy";
-  std::vector<std::string> args = {app,         "--headless", "--realtime", "--data-dir", data.string(),
-                                   "--server",  server.Origin(), "--script", script.string()};
+  std::vector<std::string> args = {app,        "--headless",    "--realtime", "--data-dir",   data.string(),
+                                   "--server", server.Origin(), "--script",   script.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -20,12 +20,12 @@ struct Field {
 };
 
 const std::vector<Field> kCommon = {
-    {"bundle_id", Kind::Text},       {"app_name", Kind::Text},         {"platform", Kind::Text},
-    {"app_version", Kind::Text},     {"os_version", Kind::Text},       {"session", Kind::Text},
-    {"init_time", Kind::Text},       {"time", Kind::Text},             {"wifi", Kind::Bool},
-    {"country_code", Kind::Text},    {"user_id", Kind::Text},          {"appsflyer_device_id", Kind::Text},
-    {"customer_user_id", Kind::Text}, {"user_group", Kind::Text},      {"device_type", Kind::Text},
-    {"android_id", Kind::Text},      {"gaid", Kind::Text},             {"ad_sdk_version", Kind::Text},
+    {"bundle_id", Kind::Text},        {"app_name", Kind::Text},   {"platform", Kind::Text},
+    {"app_version", Kind::Text},      {"os_version", Kind::Text}, {"session", Kind::Text},
+    {"init_time", Kind::Text},        {"time", Kind::Text},       {"wifi", Kind::Bool},
+    {"country_code", Kind::Text},     {"user_id", Kind::Text},    {"appsflyer_device_id", Kind::Text},
+    {"customer_user_id", Kind::Text}, {"user_group", Kind::Text}, {"device_type", Kind::Text},
+    {"android_id", Kind::Text},       {"gaid", Kind::Text},       {"ad_sdk_version", Kind::Text},
     {"events", Kind::Array},
 };
 
@@ -78,11 +78,11 @@ const std::vector<Field> kAdSdkInternal = WithBase({
 });
 
 const std::vector<std::string> kMonetizationEvents = {
-    "first_launch", "launch",      "ad_imp",           "ad_click",          "banner_imp",
-    "banner_click", "video_imp",   "video_click",      "interstitial_imp",  "interstitial_click"};
+    "first_launch", "launch",    "ad_imp",      "ad_click",         "banner_imp",
+    "banner_click", "video_imp", "video_click", "interstitial_imp", "interstitial_click"};
 const std::vector<std::string> kInternalEvents = {
-    "launch",     "request", "fill",      "fill_failed", "impression", "click", "mediation_request",
-    "mediation_fill", "ready", "not_ready", "try_play", "will_play",  "close", "scan"};
+    "launch",         "request", "fill",      "fill_failed", "impression", "click", "mediation_request",
+    "mediation_fill", "ready",   "not_ready", "try_play",    "will_play",  "close", "scan"};
 const std::vector<std::string> kFormats = {"", "native", "video", "interstitials", "banner"};
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
@@ -121,7 +121,8 @@ bool HasKind(const ordered_json& v, Kind k) {
 }
 
 bool IsTimeText(const std::string& s) {
-  static const std::regex re(R"(^\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}Z$)");
+  static const std::regex re(
+      R"(^\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}Z$)");
   return std::regex_match(s, re);
 }
 
@@ -143,8 +144,8 @@ bool CheckExact(const ordered_json& object, const std::vector<Field>& fields, co
       return false;
     }
     if (it.key() != fields[i].name) {
-      reason = where + "field " + std::to_string(i + 1) + " is \"" + it.key() + "\", expected \"" + fields[i].name +
-               "\"";
+      reason =
+          where + "field " + std::to_string(i + 1) + " is \"" + it.key() + "\", expected \"" + fields[i].name + "\"";
       return false;
     }
     if (!HasKind(it.value(), fields[i].kind)) {

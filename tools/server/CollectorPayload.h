@@ -31,8 +31,7 @@ class CollectorPayload {
   static std::optional<Channel> ChannelOf(std::string_view route);
 
   // The checked batch, or nothing with `reason` saying what is wrong.
-  static std::optional<Batch> Read(Channel channel, std::string_view body, const std::string& key,
-                                   std::string& reason);
+  static std::optional<Batch> Read(Channel channel, std::string_view body, const std::string& key, std::string& reason);
   // The check of an already decrypted batch text.
   static std::optional<Batch> Check(Channel channel, std::string_view plaintext, std::string& reason);
 };

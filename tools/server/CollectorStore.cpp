@@ -17,8 +17,8 @@ std::string NowText() {
   std::tm tm{};
   gmtime_r(&seconds, &tm);
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms % 1000));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms % 1000));
   return text;
 }
 
@@ -29,7 +29,9 @@ class Statement {
   ~Statement() { sqlite3_finalize(stmt_); }
   bool ok() const { return ok_; }
   sqlite3_stmt* get() const { return stmt_; }
-  void Bind(int i, const std::string& text) { sqlite3_bind_text(stmt_, i, text.data(), int(text.size()), SQLITE_TRANSIENT); }
+  void Bind(int i, const std::string& text) {
+    sqlite3_bind_text(stmt_, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+  }
   void Bind(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
   std::string Text(int col) const {
     auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
@@ -90,8 +92,8 @@ std::unique_ptr<CollectorStore> CollectorStore::Open(const std::string& file, st
 int64_t CollectorStore::AddBatch(const std::string& route, const std::string& session, const std::string& batchTime,
                                  int64_t records, const std::string& batchJson) {
   std::lock_guard lock(mutex_);
-  Statement s(db_,
-              "INSERT INTO batches (received_at, route, session, batch_time, records, batch) VALUES (?, ?, ?, ?, ?, ?)");
+  Statement s(
+      db_, "INSERT INTO batches (received_at, route, session, batch_time, records, batch) VALUES (?, ?, ?, ?, ?, ?)");
   if (!s.ok()) {
     std::fprintf(stderr, "slimetoy-server: collector: %s\n", sqlite3_errmsg(db_));
     return 0;

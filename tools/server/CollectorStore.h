@@ -24,8 +24,8 @@ class CollectorStore {
   static std::unique_ptr<CollectorStore> Open(const std::string& file, std::string& error);
 
   // Returns the new batch's id; 0 (and a line on stderr) when it could not be stored.
-  int64_t AddBatch(const std::string& route, const std::string& session, const std::string& batchTime,
-                   int64_t records, const std::string& batchJson);
+  int64_t AddBatch(const std::string& route, const std::string& session, const std::string& batchTime, int64_t records,
+                   const std::string& batchJson);
   void AddRequest(const std::string& route, int status, const std::string& detail);
 
   // {"batches": [{"id", "receivedAt", "route", "records", "session", "time", "batch"}],

@@ -243,8 +243,7 @@ int main(int argc, char** argv) {
   collectorRoutes.Register(server);
 
   std::string backendError;
-  auto backendConfig = BackendConfig::FromSettings(
-      settings, dataDir, backendError);
+  auto backendConfig = BackendConfig::FromSettings(settings, dataDir, backendError);
   std::optional<BackendRoutes> backendRoutes;
   if (backendConfig) backendRoutes.emplace(std::move(*backendConfig), faults);
   if (!backendRoutes || !backendRoutes->Open(backendError)) {
