@@ -259,4 +259,11 @@ void PavoEventTracker::OnlyMonetizationAdsInternalCall_TrackScan(PavoAdFormatNam
   mAdSDKInternalEventHandler->TrackScan(ad_format, request_ids);
 }
 
+void PavoEventTracker::OnlyMonetizationAdsInternalCall_AddAdSDKInternalRecord(PavoAdSDKInternalEventModel record) {
+  if (!mInitialized || !mISAdInternalEventEnabled) return;
+  mAdSDKInternalEventHandler->mSendController->AddNewRecord(std::move(record));
+}
+
+double PavoEventTracker::AdSDKLaunchTime() const { return mAdSDKInternalEventHandler->mSDKLaunchTime; }
+
 }  // namespace PavoEventSystem

@@ -98,6 +98,11 @@ class PavoEventTracker {
   void OnlyMonetizationAdsInternalCall_TrackTryPlay(PavoAdFormatNameEnum ad_format, const std::string& place,
                                                     const std::string& result);
   void OnlyMonetizationAdsInternalCall_TrackScan(PavoAdFormatNameEnum ad_format, const std::string& request_ids);
+  // Internal: a record the mediation built itself (its mediation fill), added to the
+  // channel as it is (the channel gives it its id, time and session milliseconds).
+  void OnlyMonetizationAdsInternalCall_AddAdSDKInternalRecord(PavoAdSDKInternalEventModel record);
+  // Real seconds since app start of the last ad SDK launch record; 0 before one.
+  double AdSDKLaunchTime() const;
 
   bool initialized() const { return mInitialized; }
   bool adInternalEventEnabled() const { return mISAdInternalEventEnabled; }

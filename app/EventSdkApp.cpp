@@ -1,5 +1,6 @@
 #include "app/EventSdkApp.h"
 
+#include "ads/OrvaMonetizationAdsPavoEventTracker.h"
 #include "analytics/PavoAdSDKInternalEventHandler.h"
 #include "analytics/PavoBehaviorEventHandler.h"
 #include "analytics/PavoEventTracker.h"
@@ -25,6 +26,8 @@ ordered_json Channel(const Controller& c) {
 
 void EventSdkApp::Start(engine::Engine& engine) {
   AutomationRunner::AddDumpSection("eventSdk", [] { return Section(); });
+  // The mediation hands its ad records and internal events to the SDK from now on.
+  OrvaMonetizationAdsPavoEventTracker::Install();
   PavoEventTracker::Instance().InitPavoEvent(engine.settings().GetString("app.name", "slimetoy"), "");
 }
 
