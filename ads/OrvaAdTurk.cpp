@@ -4,7 +4,9 @@
 
 #include "ads/OrvaAdsMainThreadDispatcher.h"
 #include "ads/OrvaMonetizationAdsLog.h"
+#include "engine/core/Engine.h"
 #include "engine/util/Log.h"
+#include "engine/util/Settings.h"
 
 OrvaAdTurk::OrvaAdTurk() : alive_(std::make_shared<bool>(true)) {}
 OrvaAdTurk::~OrvaAdTurk() = default;
@@ -148,6 +150,25 @@ void OrvaAdTurk::ReportOnMainThread(std::function<void(IOrvaMonetizationAdsManag
     if (alive.expired() || !MonetizationAdsDelegate) return;
     report(*MonetizationAdsDelegate);
   });
+}
+
+bool OrvaAdTurk::IsDebugBuild() {
+  engine::Engine* e = engine::Engine::TryGet();
+  return e && e->settings().GetBool("app.debug_build", false);
+}
+
+void OrvaAdTurk::RunOnMainThread(const MainThreadGate& gate, std::function<void()> work) {
+  OrvaAdsMainThreadDispatcher::Enqueue([gate, work = std::move(work)] {
+    if (!gate.expired()) work();
+  });
+}
+
+void OrvaAdTurk::ReportRewardedClose(const std::string& placementId, bool reward) {
+  if (!MonetizationAdsDelegate) return;
+  MonetizationAdsDelegate->monetizationAdsDidImpression(OrvaMonetizationAdsFormat::video, Platform(), placementId,
+                                                        reward);
+  MonetizationAdsDelegate->monetizationAdsClosedWithReward(OrvaMonetizationAdsFormat::video, Platform(), placementId,
+                                                           reward);
 }
 
 void OrvaAdTurk::LogWarning(OrvaMonetizationAdsFormat adsFormat, const std::string& message) const {

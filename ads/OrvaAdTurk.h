@@ -95,6 +95,10 @@ class OrvaAdTurk {
   bool HasConfigInPlacementIdList(OrvaMonetizationAdsFormat adsFormat, const std::string& placementId) const;
   bool IsPlatformInitialized() const { return _isPlatformInitialized; }
 
+  // Debug builds ask the networks for test ads and name test devices; on this platform
+  // the setting "app.debug_build" makes a build one (false without an engine).
+  static bool IsDebugBuild();
+
   // Set by the registry before initialization; not owned.
   IOrvaMonetizationAdsManager* MonetizationAdsDelegate = nullptr;
 
@@ -104,6 +108,14 @@ class OrvaAdTurk {
   // Any thread: `report` runs on the main thread with the delegate, unless the adapter
   // is gone or has no delegate by then. Capture values, not references.
   void ReportOnMainThread(std::function<void(IOrvaMonetizationAdsManager&)> report);
+  // For SDK listeners, which may outlive the adapter and call from any thread: hold the
+  // adapter's gate and hand work over with RunOnMainThread; the work runs on the main
+  // thread, or not at all once the adapter is gone.
+  using MainThreadGate = std::weak_ptr<bool>;
+  MainThreadGate Gate() const { return alive_; }
+  static void RunOnMainThread(const MainThreadGate& gate, std::function<void()> work);
+  // The rewarded close: an impression with `reward`, then the close with it.
+  void ReportRewardedClose(const std::string& placementId, bool reward);
   void LogWarning(OrvaMonetizationAdsFormat adsFormat, const std::string& message) const;
   void LogError(OrvaMonetizationAdsFormat adsFormat, const std::string& message) const;
 

@@ -1,6 +1,29 @@
 #include "ads/OrvaAdTurkBuilder.h"
 
+#include "ads/OrvaAdAdColonyTurk.h"
+#include "ads/OrvaAdAdmobTurk.h"
+#include "ads/OrvaAdApplovinTurk.h"
+#include "ads/OrvaAdBytedanceUnionTurk.h"
+#include "ads/OrvaAdChartBoostTurk.h"
+#include "ads/OrvaAdFacebookTurk.h"
+#include "ads/OrvaAdIronSourceTurk.h"
+#include "ads/OrvaAdMiraTurk.h"
+#include "ads/OrvaAdTapjoyTurk.h"
+#include "ads/OrvaAdUnityTurk.h"
 #include "engine/core/Singleton.h"
+
+OrvaAdTurkBuilder::OrvaAdTurkBuilder() {
+  mTurks.push_back(std::make_unique<OrvaAdIronSourceTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdAdmobTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdFacebookTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdApplovinTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdChartBoostTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdUnityTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdBytedanceUnionTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdTapjoyTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdAdColonyTurk>());
+  mTurks.push_back(std::make_unique<OrvaAdMiraTurk>());
+}
 
 OrvaAdTurkBuilder& OrvaAdTurkBuilder::Instance() { return engine::Singleton<OrvaAdTurkBuilder>::Instance(); }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The registry of network adapters, one per platform, created once and living for the
-// process. The mediation reaches adapters only through it. Main thread only (the
-// instance itself is created under a lock).
+// process. It is filled at construction, in this order, with the adapters of
+// ironsource, admob, fb_an, applovin, chartboost, unity, bytedance_union, tapjoy,
+// adcolony and mira (vungle, fyber and mintegral have none). The mediation reaches
+// adapters only through it. Main thread only (the instance itself is created under a
+// lock).
 
 #include <memory>
 #include <optional>
@@ -13,6 +16,8 @@
 
 class OrvaAdTurkBuilder {
  public:
+  OrvaAdTurkBuilder();
+
   static OrvaAdTurkBuilder& Instance();
   // Drops the instance and its adapters. Tests only.
   static void ResetForTesting();
@@ -21,7 +26,8 @@ class OrvaAdTurkBuilder {
   // registry.
   OrvaAdTurk* GetAdTurk(OrvaMonetizationAdsPlatform turkPlatform) const;
 
-  // Adds `turk`, replacing an adapter of the same platform in its place.
+  // Adds `turk`, replacing an adapter of the same platform in its place (tests put
+  // scripted networks in this way).
   void RegisterTurk(std::unique_ptr<OrvaAdTurk> turk);
   // Registered adapters in registration order.
   std::vector<OrvaAdTurk*> Turks() const;
