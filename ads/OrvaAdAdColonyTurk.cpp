@@ -105,8 +105,12 @@ void OrvaAdAdColonyTurk::Play(OrvaMonetizationAdsFormat format, const std::strin
     return;
   }
   if (format == F::video) _hasRewardedVideoReceivedReward = false;
+  if (!sdk_->ShowAd(ad)) {
+    if (MonetizationAdsDelegate)
+      MonetizationAdsDelegate->monetizationAdsWillStart(format, Platform(), zoneId, kNotPlayable);
+    return;
+  }
   _currentIsShowingId[format] = zoneId;
-  sdk_->ShowAd(ad);
 }
 
 bool OrvaAdAdColonyTurk::CanExplicitLoadVideo(const std::string& placementId) {

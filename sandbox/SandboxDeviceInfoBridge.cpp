@@ -11,8 +11,7 @@ std::optional<std::string> SandboxDeviceInfoBridge::Call(std::string_view method
   if (method == "DeviceId") return facts_.deviceId;
   if (method == "DeviceModel") return facts_.model;
   if (method == "OSTypeVersion") return facts_.osVersion;
-  if (method == "Carrier" || method == "DeviceSavedUserName" || method == "CurrentNetworkMCCInfo")
-    return std::string();
+  if (method == "Carrier" || method == "DeviceSavedUserName" || method == "CurrentNetworkMCCInfo") return std::string();
   if (method == "checkForVPNConnectivity") return std::string(VpnInterfaceUp() ? "true" : "false");
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "engine/platform/NetworkReachability.h"
 #include "engine/util/Log.h"
 #include "engine/util/Settings.h"
+#include "sandbox/SandboxAdNetworks.h"
 #include "sandbox/SandboxAdvertisingId.h"
 #include "sandbox/SandboxAnalytics.h"
 #include "sandbox/SandboxDeviceInfoBridge.h"
@@ -12,6 +13,7 @@ void SandboxServices::Install(engine::Engine& engine) {
   SandboxDeviceInfoBridge::RegisterClasses();
   SandboxAdvertisingId::InstallFor(engine);
   SandboxAnalytics::Install(engine);
+  SandboxAdNetworks::Install(engine);
 
   std::string reachability = engine.settings().GetString("network.reachability", "auto");
   if (reachability == "auto") {

@@ -54,7 +54,8 @@ class Ads {
   virtual void SetListener(std::shared_ptr<Listener> listener) = 0;
   virtual void Configure(const std::string& appId, const AppOptions& options, const std::vector<Zone>& zones) = 0;
   virtual void RequestInterstitialAd(const std::string& zoneId, const AdOptions& options) = 0;
-  // Shows a loaded ad; an expired one reports nothing but the failure of OnClosed.
+  // Shows a loaded ad; false (and nothing shown) for an expired one or one the
+  // network will not show now.
   virtual bool ShowAd(const std::shared_ptr<InterstitialAd>& ad) = 0;
 };
 

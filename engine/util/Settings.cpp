@@ -121,6 +121,30 @@ json Settings::Defaults() {
       {"sandbox.advertising_id", ""},
       {"sandbox.advertising_id_delay_s", 0.2},
       {"sandbox.advertising_id_available", true},
+      // Debug builds ask the ad networks for test ads and name this device as a test
+      // device.
+      {"app.debug_build", false},
+      // The remote configuration the app holds until the backend sends one: a JSON file
+      // that replaces the built-in one (empty: built in). The built-in one's network
+      // credentials are the three settings after it.
+      {"ads.remote_config_file", ""},
+      {"ads.admob.app_id", "sandbox-admob-app"},
+      {"ads.unity.app_id", "sandbox-unity-game"},
+      {"ads.applovin.app_id", "sandbox-applovin-sdk-key"},
+      // The Audience Network's test device in debug builds.
+      {"ads.facebook.test_device_id", "sandbox-test-device"},
+      // The sandbox ad networks; "sandbox.ads.<network>.<key>" (admob, ironsource,
+      // unity, applovin, facebook, adcolony, chartboost) overrides a key for one network.
+      {"sandbox.ads.fill_delay_s", 0.5},
+      {"sandbox.ads.no_fill_share", 0.0},
+      {"sandbox.ads.load_failure_share", 0.0},
+      {"sandbox.ads.ad_lifetime_s", 3600.0},
+      {"sandbox.ads.refuse_show", false},
+      {"sandbox.ads.countdown_s", 5.0},
+      {"sandbox.ads.auto_close", false},
+      {"sandbox.ads.banner_refresh_s", 30.0},
+      // Placements of the unity network that hold rewarded videos (its dashboard).
+      {"sandbox.ads.unity.rewarded_placements", nlohmann::json::array({"rewardedVideo"})},
       // Umeng analytics: off unless turned on with its app key.
       {"umeng.enabled", false},
       {"umeng.app_key", ""},

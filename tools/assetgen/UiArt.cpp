@@ -596,6 +596,56 @@ engine::Image BgLaunch() {
   return s.ToImage(0x1A0C45);
 }
 
+// The sandbox networks' test creative: a mint jelly on a sky card with a play badge.
+engine::Image AdCreative() {
+  const int w = 560, h = 336;
+  UiSurface s(w, h);
+  Box card{0, 0, double(w), double(h)};
+  Distance cardShape = RoundRect(card, 36);
+  s.Fill(cardShape, [&](Vec2 p) {
+    double t = Smoothstep(card.y0, card.y1, p.y);
+    return UiInk{Mix(Hex(0xBFE9FF), Hex(0xD9CCFF), t), 1};
+  });
+  Pcg32 rng(0xAD5A7D, 9);
+  Bubbles(s, rng, 12, 8, 30, {10, 10, double(w) - 10, double(h) - 10}, 0.9);
+
+  const double cx = 250, base = 282, halfWidth = 150, height = 200;
+  const double top = base - height;
+  s.Draw([&](Vec2 p) { return UiShapes::Soft(UiShapes::Ellipse(p, {cx, base + 2}, {140, 14}), 10); },
+         [](Vec2) { return UiInk{UiLayers::kShadow, 0.2}; }, Box{80, 250, 420, 320});
+  Distance blob = [=](Vec2 p) { return SlimeBlob(p, cx, base, halfWidth, height); };
+  Box blobArea{cx - halfWidth - 4, top - 4, cx + halfWidth + 4, base + 4};
+  s.Fill(blob, [&](Vec2 p) {
+    return UiInk{Vertical(top, Hex(0xB4F7E6), top + 80, kMint, top + 80, base, Hex(0x3FC7A8))(p), 1};
+  }, blobArea);
+  s.Draw(
+      [&](Vec2 p) {
+        double inner = blob(p) + 10;
+        double shifted = blob(p - Vec2{12, 22}) + 10;
+        return UiShapes::Coverage(Max(inner, -shifted)) * (1 - Smoothstep(cx - 30, cx + 110, p.x));
+      },
+      [&](Vec2 p) { return UiInk{kWhite, 0.7 * (1 - Smoothstep(top + 10, top + 110, p.y))}; }, blobArea);
+  s.Fill(Disc({cx + 72, top + 40}, 9), kWhite, 0.9);
+  for (int side = -1; side <= 1; side += 2) {
+    Vec2 eye{cx + side * 36, top + 122};
+    s.Fill([eye](Vec2 p) { return UiShapes::Ellipse(p, eye, {10, 13}); }, kPlum);
+    s.Fill(Disc(eye + Vec2{3, -5}, 3.6), kWhite);
+  }
+  s.Fill([&](Vec2 p) { return UiShapes::Arc(p, {cx, top + 134}, 15, 0.08, 0.42) - 3; }, kPlum);
+
+  // The play badge.
+  Vec2 badge{452, 228};
+  s.Shadow(Disc(badge, 52), 0, 6, 0, 10, UiLayers::kShadow, 0.25);
+  s.Fill(Disc(badge, 52), [&](Vec2 p) { return UiInk{Mix(kPinkLight, kPinkDeep, Smoothstep(176, 280, p.y)), 1}; });
+  s.Fill([&](Vec2 p) { return UiShapes::IconPlay(p, badge + Vec2{2, -2}, 1.2); }, kWhite);
+  const Vec2 sparkles[3] = {{86, 70}, {468, 64}, {390, 120}};
+  const double sizes[3] = {14, 18, 10};
+  for (int i = 0; i < 3; ++i)
+    s.Fill([&](Vec2 p) { return UiShapes::Sparkle(p, sparkles[i], sizes[i]); }, kWhite, 0.9,
+           Box{sparkles[i].x - 24, sparkles[i].y - 24, sparkles[i].x + 24, sparkles[i].y + 24});
+  return s.ToImage(0xAD5A7D);
+}
+
 struct Entry {
   UiArt::Sprite sprite;
   engine::Image (*paint)();
@@ -630,6 +680,7 @@ const std::vector<Entry>& Entries() {
       {{"icon_star", 64, 64, {0, 0, 0, 0}}, IconStar},
       {{"white", 8, 8, {2, 2, 2, 2}}, White},
       {{"shadow", 64, 64, {28, 28, 28, 28}}, ShadowBlob},
+      {{"ad_creative", 560, 336, {0, 0, 0, 0}}, AdCreative},
   };
   return entries;
 }
