@@ -22,14 +22,16 @@ struct HandlerList {
   }
 };
 
+// Never destroyed: adapters, which live until process exit, remove their handlers in
+// their destructors.
 HandlerList<AdSDKInitializationCoordinator::ApplicationPauseHandler>& PauseHandlers() {
-  static HandlerList<AdSDKInitializationCoordinator::ApplicationPauseHandler> list;
-  return list;
+  static auto* list = new HandlerList<AdSDKInitializationCoordinator::ApplicationPauseHandler>();
+  return *list;
 }
 
 HandlerList<AdSDKInitializationCoordinator::ApplovinEventObserver>& ApplovinObservers() {
-  static HandlerList<AdSDKInitializationCoordinator::ApplovinEventObserver> list;
-  return list;
+  static auto* list = new HandlerList<AdSDKInitializationCoordinator::ApplovinEventObserver>();
+  return *list;
 }
 
 }  // namespace

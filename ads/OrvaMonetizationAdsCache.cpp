@@ -111,6 +111,15 @@ bool OrvaMonetizationAdsCache::HasCache(OrvaMonetizationAdsFormat adsFormat) con
   return GetCacheCount(adsFormat) > 0;
 }
 
+std::vector<OrvaMonetizationAdsAdCacheItem> OrvaMonetizationAdsCache::CachedItems(
+    OrvaMonetizationAdsFormat adsFormat) const {
+  std::vector<OrvaMonetizationAdsAdCacheItem> out;
+  auto it = mCachedAds.find(adsFormat);
+  if (it != mCachedAds.end())
+    for (const auto& [key, item] : it->second) out.push_back(item);
+  return out;
+}
+
 int OrvaMonetizationAdsCache::GetCacheCount(OrvaMonetizationAdsFormat adsFormat) const {
   auto it = mCachedAds.find(adsFormat);
   return it == mCachedAds.end() ? 0 : int(it->second.size());

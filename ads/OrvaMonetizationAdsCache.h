@@ -48,6 +48,8 @@ class OrvaMonetizationAdsCache {
 
   bool HasCache(OrvaMonetizationAdsFormat adsFormat) const;
   int GetCacheCount(OrvaMonetizationAdsFormat adsFormat) const;
+  // The format's cached items, oldest first.
+  std::vector<OrvaMonetizationAdsAdCacheItem> CachedItems(OrvaMonetizationAdsFormat adsFormat) const;
   // Some id of the key's placement model holds an ad.
   bool HasCacheAtPlacementKey(OrvaMonetizationAdsFormat adsFormat, OrvaMonetizationAdsPlacementKey placementKey) const;
   bool HasCacheAtPlacementId(OrvaMonetizationAdsFormat adsFormat, OrvaMonetizationAdsPlatform platform,

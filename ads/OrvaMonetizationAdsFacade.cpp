@@ -5,7 +5,9 @@
 OrvaMonetizationAdsFacade::OrvaMonetizationAdsFacade(OrvaMonetizationAdsFormat format) : format_(format) {
   OrvaMonetizationAdsManager& m = OrvaMonetizationAdsManager::Instance();
   // The facade lives for the process once created; ResetForTesting drops facades before
-  // the manager, and the destructor unsubscribes.
+  // the manager, and the destructor unsubscribes unless the manager went first (at
+  // process exit the two are destroyed in no fixed order).
+  manager_ = m.LifeToken();
   listenerIds_[0] = m.MonetizationAdsDidUpdateStatus.AddListener(
       [this](OrvaMonetizationAdsFormat f, OrvaMonetizationAdsPlacementKey key, OrvaMonetizationAdsStatus status) {
         if (f == format_)
@@ -37,7 +39,7 @@ OrvaMonetizationAdsFacade::OrvaMonetizationAdsFacade(OrvaMonetizationAdsFormat f
 }
 
 OrvaMonetizationAdsFacade::~OrvaMonetizationAdsFacade() {
-  if (!OrvaMonetizationAdsManager::HasInstance()) return;
+  if (manager_.expired() || !OrvaMonetizationAdsManager::HasInstance()) return;
   OrvaMonetizationAdsManager& m = OrvaMonetizationAdsManager::Instance();
   m.MonetizationAdsDidUpdateStatus.RemoveListener(listenerIds_[0]);
   m.MonetizationAdsWillStartPlaying.RemoveListener(listenerIds_[1]);

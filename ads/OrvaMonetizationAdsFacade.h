@@ -5,6 +5,7 @@
 // (will-play, impression, click, finish; setting one replaces the previous). Main
 // thread only.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,4 +42,5 @@ class OrvaMonetizationAdsFacade {
   OrvaMonetizationAdsFormat format_;
   engine::UiEvent<const std::string&, bool> statusObservers_;
   int listenerIds_[5] = {};
+  std::weak_ptr<void> manager_;
 };

@@ -81,6 +81,9 @@ class OrvaMonetizationAdsManager : public IOrvaMonetizationAdsManager {
       OrvaMonetizationAdsFormat adsFormat) const;
   std::optional<OrvaMonetizationAdsAdCacheItem> GetIsShowingMonetizationAds(OrvaMonetizationAdsFormat adsFormat);
 
+  // Expires when this manager is destroyed.
+  std::weak_ptr<void> LifeToken() const { return lifeToken_; }
+
   OrvaMonetizationAdsStatus Status(OrvaMonetizationAdsFormat adsFormat) const;
   bool IsPlaying(OrvaMonetizationAdsFormat adsFormat) const;
   int TotalFillCount() const { return mTotalFillCount; }
@@ -128,4 +131,5 @@ class OrvaMonetizationAdsManager : public IOrvaMonetizationAdsManager {
   bool _hasConfigAdInternalEventPercentage = false;
   int mTotalFillCount = 0;
   std::map<OrvaMonetizationAdsPlatform, int> mPlatformsFillCount;
+  std::shared_ptr<void> lifeToken_ = std::make_shared<int>(0);
 };

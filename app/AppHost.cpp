@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/BackendHooks.h"
+#include "app/AdsDump.h"
 #include "app/ContentHooks.h"
 #include "app/PrefsDump.h"
 #include "app/RegisterComponents.h"
@@ -21,6 +22,7 @@
 #include "play/SlimeContainer.h"
 #include "play/StarContainer.h"
 #include "sandbox/SandboxServices.h"
+#include "setup/AdsLaunchStart.h"
 #include "shell/GameLauncher.h"
 #include "shell/HomePageController.h"
 #include "shell/WindowManagerV2.h"
@@ -80,6 +82,10 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
   PrefsDump::Install(*host->engine_);
   InstallBackendHooks(*host->engine_);
   host->engine_->LoadSceneNow("Main");
+  AdsDump::Install();
+  // The mediation starts here, at launch, until the backend login brings the remote
+  // configuration.
+  AdsLaunchStart::StartAtLaunch(settings);
   return host;
 }
 

@@ -1,5 +1,6 @@
 #include "play/PlayHooks.h"
 
+#include "ads/AdsPlayController.h"
 #include "analytics/EventLogger.h"
 #include "engine/core/Singleton.h"
 
@@ -28,6 +29,7 @@ void PlayHooks::StartPlay(int where) {
     return;
   }
   recorded_.push_back({"StartPlay", std::to_string(where), {}});
+  AdsPlayController::Instance().StartPlay(where);
 }
 
 void PlayHooks::LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) {

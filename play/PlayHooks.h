@@ -4,7 +4,9 @@
 // the real implementations; until one is installed, a recording stand-in answers:
 // it remembers every call (the automation dump lists them) and, for SetMat, runs the
 // completion at once with the body's current material; GetAC finds no clip and
-// SetAudio loads nothing. Main thread only.
+// SetAudio loads nothing. LogEvent and StartPlay are remembered and also done for
+// real: the event goes to EventLogger, the pacing request to AdsPlayController.
+// Main thread only.
 
 #include <functional>
 #include <map>
@@ -19,7 +21,7 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 class GameObject;
-}
+}  // namespace engine
 
 // Puts the downloaded material of `metaId` on the object's renderer, then runs `done`.
 class ISlimeMaterialSource {
@@ -36,6 +38,7 @@ class ISlimeLockFlow {
 };
 
 // Interstitial pacing: 0 when play starts, 1 when the slime changes or play ends.
+// Without one installed, AdsPlayController paces.
 class IPlayPacing {
  public:
   virtual ~IPlayPacing() = default;
@@ -78,7 +81,7 @@ class PlayHooks {
   struct Call {
     // "SetMat", "onCellClick", "StartPlay", "LogEvent", "GetAC", "SetAudio", "OpenVideoUnlock"
     std::string what;
-    std::string arg;   // metaId, pacing index, event name or clip name (SetAudio: "base" parameter)
+    std::string arg;  // metaId, pacing index, event name or clip name (SetAudio: "base" parameter)
     std::map<std::string, std::string> parameters;
   };
 

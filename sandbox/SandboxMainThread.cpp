@@ -19,6 +19,9 @@ engine::Engine*& Attached() {
 
 // Lives as long as its engine's services: detaches that engine on the way out.
 struct Link {
+  explicit Link(engine::Engine* e) : engine(e) {}
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
   engine::Engine* engine;
   ~Link() {
     std::lock_guard guard(Lock());
@@ -33,7 +36,7 @@ void SandboxMainThread::Attach(engine::Engine& engine) {
     std::lock_guard guard(Lock());
     Attached() = &engine;
   }
-  if (!engine.Service<Link>()) engine.InstallService(std::make_shared<Link>(Link{&engine}));
+  if (!engine.Service<Link>()) engine.InstallService(std::make_shared<Link>(&engine));
 }
 
 void SandboxMainThread::Post(std::function<void()> work) {

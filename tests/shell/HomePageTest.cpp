@@ -103,7 +103,9 @@ TEST_F(HomePageTest, LockedCellOpensTheVideoUnlockPopUpForItsRecord) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->slimeData);
   EXPECT_EQ(dialog->slimeData->metaId, "marble_mint");
-  EXPECT_EQ(dialog->titleLabel->text, "Unlock Mint Marble");
+  EXPECT_EQ(dialog->nameLabel->text, "Mint Marble");
+  // No mediation runs here: no video is ready.
+  EXPECT_EQ(dialog->titleLabel->text, PlayVideoUnlockWindow::kUnavailableTitle);
   EXPECT_EQ(TopName(WindowManagerV2::NormalWindowDistance), "MainUI");
   EXPECT_TRUE(Events("StartPlaySlime").empty());
 
