@@ -114,7 +114,7 @@ void OrvaAdAdColonyTurk::Play(OrvaMonetizationAdsFormat format, const std::strin
 }
 
 bool OrvaAdAdColonyTurk::CanExplicitLoadVideo(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !loading_.count(placementId) && !store_.HasVideoAd(placementId);
+  return !placementId.empty() && !loading_.count(placementId) && !store_.HasVideoAd(placementId);
 }
 
 void OrvaAdAdColonyTurk::LoadVideo(const std::string& placementId) { Request(F::video, placementId); }
@@ -126,7 +126,7 @@ bool OrvaAdAdColonyTurk::CanPlayVideo(const std::string& placementId) {
 void OrvaAdAdColonyTurk::PlayVideo(const std::string& placementId) { Play(F::video, placementId); }
 
 bool OrvaAdAdColonyTurk::CanExplicitLoadInterstitial(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !loading_.count(placementId) && !store_.HasInterstitialAd(placementId);
+  return !placementId.empty() && !loading_.count(placementId) && !store_.HasInterstitialAd(placementId);
 }
 
 void OrvaAdAdColonyTurk::LoadInterstitial(const std::string& placementId) { Request(F::interstitials, placementId); }

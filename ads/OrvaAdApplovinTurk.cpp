@@ -68,8 +68,8 @@ void OrvaAdApplovinTurk::InitVideo(const OrvaMonetizationAdsInitializationSDK& s
 }
 
 bool OrvaAdApplovinTurk::CanExplicitLoadVideo(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !_currentIsLoadingId.count(F::video) &&
-         !sdk_->IsIncentInterstitialReady(placementId);
+  return !placementId.empty() && !_currentIsLoadingId.count(F::video) &&
+         !(sdk_ && sdk_->IsIncentInterstitialReady(placementId));
 }
 
 void OrvaAdApplovinTurk::LoadVideo(const std::string& placementId) {
@@ -102,8 +102,8 @@ void OrvaAdApplovinTurk::InitInterstitial(const OrvaMonetizationAdsInitializatio
 }
 
 bool OrvaAdApplovinTurk::CanExplicitLoadInterstitial(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !_currentIsLoadingId.count(F::interstitials) &&
-         !sdk_->HasPreloadedInterstitial(placementId);
+  return !placementId.empty() && !_currentIsLoadingId.count(F::interstitials) &&
+         !(sdk_ && sdk_->HasPreloadedInterstitial(placementId));
 }
 
 void OrvaAdApplovinTurk::LoadInterstitial(const std::string& placementId) {
@@ -136,7 +136,7 @@ void OrvaAdApplovinTurk::InitBanner(const OrvaMonetizationAdsInitializationSDK& 
 }
 
 bool OrvaAdApplovinTurk::CanExplicitLoadBanner(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !_currentIsLoadingId.count(F::banner) && bannerLoadedId_ != placementId;
+  return !placementId.empty() && !_currentIsLoadingId.count(F::banner) && bannerLoadedId_ != placementId;
 }
 
 void OrvaAdApplovinTurk::LoadBanner(const std::string& placementId) {

@@ -59,7 +59,7 @@ void OrvaAdChartBoostTurk::InitVideo(const OrvaMonetizationAdsInitializationSDK&
 }
 
 bool OrvaAdChartBoostTurk::CanExplicitLoadVideo(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !loading_.count(placementId) && !sdk_->hasRewardedVideo(placementId);
+  return !placementId.empty() && !loading_.count(placementId) && !(sdk_ && sdk_->hasRewardedVideo(placementId));
 }
 
 void OrvaAdChartBoostTurk::LoadVideo(const std::string& placementId) {

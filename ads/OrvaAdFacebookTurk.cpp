@@ -83,7 +83,7 @@ void OrvaAdFacebookTurk::InitVideo(const OrvaMonetizationAdsInitializationSDK& s
 }
 
 bool OrvaAdFacebookTurk::CanExplicitLoadVideo(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !videoAds_.count(placementId);
+  return !placementId.empty() && !videoAds_.count(placementId);
 }
 
 void OrvaAdFacebookTurk::LoadVideo(const std::string& placementId) {
@@ -134,7 +134,7 @@ void OrvaAdFacebookTurk::InitInterstitial(const OrvaMonetizationAdsInitializatio
 }
 
 bool OrvaAdFacebookTurk::CanExplicitLoadInterstitial(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !interstitialAds_.count(placementId);
+  return !placementId.empty() && !interstitialAds_.count(placementId);
 }
 
 void OrvaAdFacebookTurk::LoadInterstitial(const std::string& placementId) {
@@ -183,7 +183,7 @@ void OrvaAdFacebookTurk::InitBanner(const OrvaMonetizationAdsInitializationSDK&,
 }
 
 bool OrvaAdFacebookTurk::CanExplicitLoadBanner(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && !bannerViews_.count(placementId);
+  return !placementId.empty() && !bannerViews_.count(placementId);
 }
 
 void OrvaAdFacebookTurk::LoadBanner(const std::string& placementId) {

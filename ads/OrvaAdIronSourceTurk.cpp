@@ -98,7 +98,7 @@ void OrvaAdIronSourceTurk::InitVideo(const OrvaMonetizationAdsInitializationSDK&
 }
 
 bool OrvaAdIronSourceTurk::CanExplicitLoadVideo(const std::string& placementId) {
-  return sdk_ && !sdk_->isISDemandOnlyRewardedVideoAvailable(placementId);
+  return !(sdk_ && sdk_->isISDemandOnlyRewardedVideoAvailable(placementId));
 }
 
 void OrvaAdIronSourceTurk::LoadVideo(const std::string& placementId) {
@@ -128,7 +128,7 @@ void OrvaAdIronSourceTurk::InitInterstitial(const OrvaMonetizationAdsInitializat
 }
 
 bool OrvaAdIronSourceTurk::CanExplicitLoadInterstitial(const std::string& placementId) {
-  return sdk_ && !sdk_->isISDemandOnlyInterstitialReady(placementId);
+  return !(sdk_ && sdk_->isISDemandOnlyInterstitialReady(placementId));
 }
 
 void OrvaAdIronSourceTurk::LoadInterstitial(const std::string& placementId) {

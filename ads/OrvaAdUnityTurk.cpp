@@ -183,7 +183,7 @@ void OrvaAdUnityTurk::InitBanner(const OrvaMonetizationAdsInitializationSDK& sdk
 }
 
 bool OrvaAdUnityTurk::CanExplicitLoadBanner(const std::string& placementId) {
-  return sdk_ && !placementId.empty() && bannerLoadingId_.empty() && bannerLoadedId_.empty() &&
+  return !placementId.empty() && bannerLoadingId_.empty() && bannerLoadedId_.empty() &&
          !_currentIsShowingId.count(F::banner);
 }
 

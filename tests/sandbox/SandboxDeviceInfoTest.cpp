@@ -9,8 +9,7 @@ namespace {
 TEST(SandboxDeviceInfoTest, BothClassNamesAnswerEveryMethodFromTheDevice) {
   SandboxDeviceInfoBridge::RegisterClasses();
   engine::DeviceFacts facts = engine::ReadDeviceFacts();
-  for (const char* className :
-       {SandboxDeviceInfoBridge::kBackendClassName, SandboxDeviceInfoBridge::kEventClassName}) {
+  for (const char* className : {SandboxDeviceInfoBridge::kBackendClassName, SandboxDeviceInfoBridge::kEventClassName}) {
     auto bridge = engine::NativeBridge::Create(className);
     ASSERT_NE(bridge, nullptr) << className;
     EXPECT_EQ(bridge->Call("DeviceId"), facts.deviceId);
