@@ -99,15 +99,15 @@ std::string OrvaAdAdmobTurk::AndroidId() {
   return id;
 }
 
-void OrvaAdAdmobTurk::mInitSDK(const std::string& appId) {
+void OrvaAdAdmobTurk::mInitSDK(const std::string& appId, OrvaMonetizationAdsFormat format) {
   if (mIsSDKInitlized) return;
   if (appId.empty()) {
-    LogError(F::video, "app id is empty");
+    LogError(format, "app id is empty");
     return;
   }
   if (!sdk_) sdk_ = OrvaAdNetworkSDKs::Current().admob;
   if (!sdk_) {
-    LogError(F::video, "the AdMob SDK is not installed");
+    LogError(format, "the AdMob SDK is not installed");
     return;
   }
   mIsSDKInitlized = true;
@@ -130,7 +130,7 @@ void OrvaAdAdmobTurk::InitVideo(const OrvaMonetizationAdsInitializationSDK& sdkC
                                 const std::vector<std::string>& placementIds) {
   Append(mVideoUnitIds, placementIds);
   _videoIsChildDirected = sdkConfig.is_child_directed;
-  mInitSDK(sdkConfig.app_id);
+  mInitSDK(sdkConfig.app_id, F::video);
   if (!sdk_ || mRewardVideoSingleton) return;
   mRewardVideoSingleton = sdk_->RewardBasedVideoAdInstance();
   if (mRewardVideoSingleton) mRewardVideoSingleton->SetListener(std::make_shared<VideoListener>(this, Gate()));
@@ -194,7 +194,7 @@ void OrvaAdAdmobTurk::InitInterstitial(const OrvaMonetizationAdsInitializationSD
                                        const std::vector<std::string>& placementIds) {
   Append(mAllInterstitialAdUnitIds, placementIds);
   _interstitialIsChildDirected = sdkConfig.is_child_directed;
-  mInitSDK(sdkConfig.app_id);
+  mInitSDK(sdkConfig.app_id, F::interstitials);
 }
 
 bool OrvaAdAdmobTurk::CanExplicitLoadInterstitial(const std::string& placementId) {
@@ -275,7 +275,7 @@ void OrvaAdAdmobTurk::OnInterstitialEvent(const std::shared_ptr<AdmobSdk::Inters
 void OrvaAdAdmobTurk::InitBanner(const OrvaMonetizationAdsInitializationSDK& sdkConfig,
                                  const std::vector<std::string>& placementIds) {
   Append(mAllBannerAdUnitIds, placementIds);
-  mInitSDK(sdkConfig.app_id);
+  mInitSDK(sdkConfig.app_id, F::banner);
 }
 
 bool OrvaAdAdmobTurk::CanExplicitLoadBanner(const std::string& placementId) {

@@ -59,7 +59,7 @@ class OrvaAdAdmobTurk : public OrvaAdTurk {
   class VideoListener;
   class UnitListener;
 
-  void mInitSDK(const std::string& appId);
+  void mInitSDK(const std::string& appId, OrvaMonetizationAdsFormat format);
   AdmobSdk::AdRequest BuildRequest(bool childDirected) const;
 
   // Events on the main thread.

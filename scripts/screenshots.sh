@@ -14,6 +14,6 @@ SDL_VIDEODRIVER=offscreen ./build/app/slimetoy --offscreen --size 1200x500 --dat
   --slime galaxy_glitter --script docs/scripts/wide-window.json
 # A fresh data folder: a first launch, with its 30 s wait for login and attribution.
 run --data-dir "$data/launch" --script docs/scripts/launch-home-game.json
-for extra in docs/scripts/download-screenshots.sh docs/scripts/minigame-screenshots.sh; do
+for extra in docs/scripts/download-screenshots.sh docs/scripts/minigame-screenshots.sh docs/scripts/ads-screenshots.sh; do
   if [ -x "$extra" ]; then "$extra"; fi
 done
