@@ -59,18 +59,19 @@ SandboxAdNetwork::SandboxAdNetwork(std::string network, Options options, Draw dr
       std::mt19937 gen = engine::Random::FreshGenerator();
       return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
     };
-  worker_ = std::thread([this] { WorkerLoop(); });
+  worker_ = std::thread(WorkerLoop, queue_);
 }
 
 SandboxAdNetwork::~SandboxAdNetwork() {
+  std::deque<std::function<void()>> dropped;
   {
-    std::lock_guard guard(queueLock_);
-    stopping_ = true;
-    queue_.clear();
+    std::lock_guard guard(queue_->lock);
+    queue_->stopping = true;
+    dropped.swap(queue_->jobs);
   }
-  queueChanged_.notify_all();
+  queue_->changed.notify_all();
   if (!worker_.joinable()) return;
-  // The last holder may let go from inside one of this network's own events.
+  // From inside one of this network's own events the thread ends by itself after it.
   if (worker_.get_id() == std::this_thread::get_id())
     worker_.detach();
   else
@@ -295,30 +296,31 @@ void SandboxAdNetwork::OpenView(AdId id, const Ad& ad) {
 void SandboxAdNetwork::Deliver(std::function<void()> fn) {
   if (!fn) return;
   {
-    std::lock_guard guard(queueLock_);
-    if (stopping_) return;
-    queue_.push_back(std::move(fn));
+    std::lock_guard guard(queue_->lock);
+    if (queue_->stopping) return;
+    queue_->jobs.push_back(std::move(fn));
   }
-  queueChanged_.notify_all();
+  queue_->changed.notify_all();
 }
 
 void SandboxAdNetwork::WaitIdle() {
-  std::unique_lock guard(queueLock_);
-  queueChanged_.wait(guard, [this] { return stopping_ || (queue_.empty() && !running_); });
+  std::unique_lock guard(queue_->lock);
+  queue_->changed.wait(guard, [this] { return queue_->stopping || (queue_->jobs.empty() && !queue_->running); });
 }
 
-void SandboxAdNetwork::WorkerLoop() {
-  std::unique_lock guard(queueLock_);
+void SandboxAdNetwork::WorkerLoop(std::shared_ptr<WorkQueue> queue) {
+  std::unique_lock guard(queue->lock);
   for (;;) {
-    queueChanged_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_) return;
-    std::function<void()> job = std::move(queue_.front());
-    queue_.pop_front();
-    running_ = true;
+    queue->changed.wait(guard, [&] { return queue->stopping || !queue->jobs.empty(); });
+    if (queue->stopping) return;
+    std::function<void()> job = std::move(queue->jobs.front());
+    queue->jobs.pop_front();
+    queue->running = true;
     guard.unlock();
     job();
+    job = nullptr;  // what it holds goes here, before the next wait
     guard.lock();
-    running_ = false;
-    queueChanged_.notify_all();
+    queue->running = false;
+    queue->changed.notify_all();
   }
 }

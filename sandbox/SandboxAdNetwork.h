@@ -126,7 +126,6 @@ class SandboxAdNetwork : public std::enable_shared_from_this<SandboxAdNetwork> {
   void Finish(AdId id, bool watchedToEnd);
   void Click(AdId id);
   void OpenView(AdId id, const Ad& ad);
-  void WorkerLoop();
 
   const std::string network_;
   Options options_;
@@ -137,10 +136,16 @@ class SandboxAdNetwork : public std::enable_shared_from_this<SandboxAdNetwork> {
   std::map<AdId, Ad> ads_;
   AdId nextId_ = 1;
 
-  std::mutex queueLock_;
-  std::condition_variable queueChanged_;
-  std::deque<std::function<void()>> queue_;
-  bool running_ = false;  // the worker runs a job
-  bool stopping_ = false;
+  // The worker's queue, shared with its thread: the last holder of the network may let
+  // go inside one of its events, on that very thread.
+  struct WorkQueue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;  // the worker runs a job
+    bool stopping = false;
+  };
+  static void WorkerLoop(std::shared_ptr<WorkQueue> queue);
+  std::shared_ptr<WorkQueue> queue_ = std::make_shared<WorkQueue>();
   std::thread worker_;
 };

@@ -55,8 +55,13 @@ SandboxAdNetworks* SandboxAdNetworks::Install(engine::Engine& engine, SandboxAdN
   engine::Engine* e = &engine;
   engine.beforeUpdateHooks.push_back([ticked, e] {
     const double now = e->time().realtime;
+    std::vector<std::shared_ptr<SandboxAdNetwork>> live;
     for (const auto& weak : ticked)
-      if (auto network = weak.lock()) network->Tick(now);
+      if (auto network = weak.lock()) live.push_back(network);
+    for (auto& network : live) network->Tick(now);
+    // The callbacks still run on the networks' threads, but what they hand to the main
+    // thread is there for this frame's Update: runs with simulated time stay exact.
+    for (auto& network : live) network->WaitIdle();
   });
   return engine.InstallService(hub);
 }

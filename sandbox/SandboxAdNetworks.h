@@ -3,7 +3,9 @@
 // ironsource, unity, applovin, facebook, adcolony, chartboost), each configured from
 // the settings under its own name, behind the SDK the adapters expect
 // (OrvaAdNetworkSDKs). The networks follow the engine's real time, ticked before every
-// frame's Update. Call once per engine, before the mediation starts; the networks stay
+// frame's Update; the frame then waits until their worker threads have delivered what
+// was due, so that ad events reach the main thread at the same frame whatever the
+// machine's load. Call once per engine, before the mediation starts; the networks stay
 // reachable as the engine's service SandboxAdNetworks.
 
 #include <map>
