@@ -5,6 +5,7 @@
 #include "ads/OrvaInterstitialHelper.h"
 #include "ads/OrvaVideoAdConfigConvert.h"
 #include "ads/OrvaVideoAdHelper.h"
+#include "analytics/PavoEventTracker.h"
 #include "backend/OrvaConfigCache.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
@@ -62,6 +63,7 @@ void AdsLaunchStart::StartAtLaunch(const engine::Settings& settings) {
 }
 
 void AdsLaunchStart::startAds(const OrvaClient::OrvaRemoteConfig& config) {
+  PavoEventSystem::PavoEventTracker::Instance().ConfigAdConfig(config.video_config.ToJson().dump());
   if (auto video = OrvaVideoAdConfigConvert::toInitializationModel(config.video_config)) {
     video->internalEventPercentage = config.misc_config.ad_sdk_event_percentage;
     OrvaVideoAdHelper::Instance().StartWithConfigure(video);

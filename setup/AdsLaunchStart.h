@@ -29,9 +29,10 @@ class AdsLaunchStart {
   // Makes the launch configuration current (OrvaConfigCache) and starts the mediation
   // with it. Once per process; later calls do nothing.
   static void StartAtLaunch(const engine::Settings& settings);
-  // Starts video (with misc_config.ad_sdk_event_percentage as its internal-event
-  // share) and interstitials from `config`; a section without sdk_config starts
-  // nothing for its format (logged by the conversion).
+  // Hands the event SDK the video section as JSON, then starts video (with
+  // misc_config.ad_sdk_event_percentage as its internal-event share) and interstitials
+  // from `config`; a section without sdk_config starts nothing for its format (logged
+  // by the conversion).
   static void startAds(const OrvaClient::OrvaRemoteConfig& config);
 
   static bool started() { return started_; }

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "analytics/PavoEventTracker.h"
 #include "backend/OrvaConfigCache.h"
 #include "engine/util/Log.h"
 #include "engine/util/Settings.h"
@@ -58,6 +59,7 @@ TEST_F(AdsLaunchStartTest, TheBuiltInConfigurationServesBothFormatsOverThreeSand
   EXPECT_EQ(manager.GetMonetizationInitializationConfig(F::banner), nullptr);
   EXPECT_TRUE(OrvaClient::OrvaConfigCache::Instance().RemoteConfig()->video_config.sdk_config)
       << "the app holds the configuration it started with";
+  EXPECT_EQ(PavoEventSystem::PavoEventTracker::Instance().adConfig(), config->video_config.ToJson().dump());
 }
 
 TEST_F(AdsLaunchStartTest, ASettingsFileReplacesTheBuiltInConfiguration) {
