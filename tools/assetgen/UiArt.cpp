@@ -611,20 +611,32 @@ engine::Image AdCreative() {
 
   const double cx = 250, base = 282, halfWidth = 150, height = 200;
   const double top = base - height;
-  s.Draw([&](Vec2 p) { return UiShapes::Soft(UiShapes::Ellipse(p, {cx, base + 2}, {140, 14}), 10); },
-         [](Vec2) { return UiInk{UiLayers::kShadow, 0.2}; }, Box{80, 250, 420, 320});
+  s.Draw(
+      [&](Vec2 p) {
+        return UiShapes::Soft(UiShapes::Ellipse(p, {cx, base + 2}, {140, 14}), 10);
+      },
+      [](Vec2) {
+        return UiInk{UiLayers::kShadow, 0.2};
+      },
+      Box{80, 250, 420, 320});
   Distance blob = [=](Vec2 p) { return SlimeBlob(p, cx, base, halfWidth, height); };
   Box blobArea{cx - halfWidth - 4, top - 4, cx + halfWidth + 4, base + 4};
-  s.Fill(blob, [&](Vec2 p) {
-    return UiInk{Vertical(top, Hex(0xB4F7E6), top + 80, kMint, top + 80, base, Hex(0x3FC7A8))(p), 1};
-  }, blobArea);
+  s.Fill(
+      blob,
+      [&](Vec2 p) {
+        return UiInk{Vertical(top, Hex(0xB4F7E6), top + 80, kMint, top + 80, base, Hex(0x3FC7A8))(p), 1};
+      },
+      blobArea);
   s.Draw(
       [&](Vec2 p) {
         double inner = blob(p) + 10;
         double shifted = blob(p - Vec2{12, 22}) + 10;
         return UiShapes::Coverage(Max(inner, -shifted)) * (1 - Smoothstep(cx - 30, cx + 110, p.x));
       },
-      [&](Vec2 p) { return UiInk{kWhite, 0.7 * (1 - Smoothstep(top + 10, top + 110, p.y))}; }, blobArea);
+      [&](Vec2 p) {
+        return UiInk{kWhite, 0.7 * (1 - Smoothstep(top + 10, top + 110, p.y))};
+      },
+      blobArea);
   s.Fill(Disc({cx + 72, top + 40}, 9), kWhite, 0.9);
   for (int side = -1; side <= 1; side += 2) {
     Vec2 eye{cx + side * 36, top + 122};
