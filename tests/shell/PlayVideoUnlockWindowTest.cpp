@@ -154,7 +154,9 @@ TEST_F(PlayVideoUnlockWindowTest, TheFinishUnlocksEvenWithoutRewardAndOpensTheSl
     EXPECT_TRUE(Record(c.entry).IsSlimeUnlocked());
     EXPECT_NE(engine().prefs().GetString("userdata.slime.unlock").find(record.metaId), std::string::npos);
     EXPECT_EQ(TopName(kPop), c.popTop);
-    if (*c.normalTop) EXPECT_EQ(TopName(kNormal), c.normalTop);
+    if (*c.normalTop) {
+      EXPECT_EQ(TopName(kNormal), c.normalTop);
+    }
     ASSERT_EQ(Events("FinishWatchVideo").size(), 1u);
     EXPECT_EQ(Events("FinishWatchVideo")[0].parameters.at("reason"), "unlockpic");
     WindowManagerV2::CloseAllViews(kPop);
