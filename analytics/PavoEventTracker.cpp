@@ -143,6 +143,10 @@ void PavoEventTracker::ConfigUserId(const std::string& userId) {
   if (mCommonData) mCommonData->user_id = userId;
 }
 
+void PavoEventTracker::ConfigCountryCode(const std::string& countryCode) {
+  if (mCommonData) mCommonData->country_code = countryCode;
+}
+
 std::string PavoEventTracker::GetCustomUserId() {
   Store& store = Store::Instance();
   std::string id = store.Get(kCustomUserIdKey, std::string());

@@ -13,7 +13,7 @@
 // Settings read at initialization: "app.bundle_id", "app.version".
 //
 // The ad mediation calls the OnlyMonetizationAdsInternalCall_* operations; app setup
-// calls InitPavoEvent, ConfigUserId, ConfigAdConfig and GetCustomUserId. Main thread
+// calls InitPavoEvent, ConfigUserId, ConfigCountryCode, ConfigAdConfig and GetCustomUserId. Main thread
 // only (the instance is created under a lock); needs the current engine.
 
 #include <cstdint>
@@ -50,6 +50,9 @@ class PavoEventTracker {
   // Set-up and configuration.
   void InitPavoEvent(const std::string& app_name, const std::string& user_group);
   void ConfigUserId(const std::string& userId);
+  // The common data's country_code (the backend user's, once logged in); nothing before
+  // InitPavoEvent.
+  void ConfigCountryCode(const std::string& countryCode);
   std::string GetCustomUserId();
   void ConfigAdConfig(const std::string& ad_config);
   void OnlyMonetizationAdsInternalCall_ConfigSDKVersion(const std::string& version);

@@ -7,8 +7,9 @@
 #include "app/ContentHooks.h"
 #include "app/PrefsDump.h"
 #include "app/RegisterComponents.h"
-#include "app/ServerSettings.h"
 #include "app/SdkHooks.h"
+#include "app/ServerSettings.h"
+#include "app/SetupHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Instantiate.h"
@@ -81,6 +82,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
   InstallNetworking(*host->engine_);
   PrefsDump::Install(*host->engine_);
   InstallBackendHooks(*host->engine_);
+  InstallSetupHooks();
   host->engine_->LoadSceneNow("Main");
   AdsDump::Install();
   // The mediation starts here, at launch, until the backend login brings the remote

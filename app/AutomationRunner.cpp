@@ -122,6 +122,13 @@ bool AutomationRunner::SetScript(const json& steps, std::string& error) {
         error = where + "\"wait\" wants seconds between 0 and 3600";
         return false;
       }
+    } else if (key == "waitFor") {
+      if (!v.is_object() || !v.contains("view") || !v["view"].is_string() || v["view"].get<std::string>().empty() ||
+          (v.contains("timeout") &&
+           (!v["timeout"].is_number() || v["timeout"].get<double>() < 0 || v["timeout"].get<double>() > 3600))) {
+        error = where + "\"waitFor\" wants {\"view\": view name, \"timeout\": seconds up to 3600 (default 60)}";
+        return false;
+      }
     } else if (key == "frames") {
       if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 216000) {
         error = where + "\"frames\" wants a frame count between 0 and 216000";
@@ -262,6 +269,24 @@ bool AutomationRunner::Tap(const std::string& name, std::string& error) {
   return true;
 }
 
+bool AutomationRunner::ViewShown(const std::string& view) {
+  for (int distance : WindowManagerV2::Distances())
+    if (WindowManagerV2::GetViewIndex(view, distance) >= 0) return true;
+  return false;
+}
+
+bool AutomationRunner::WaitForView(const std::string& view, double timeout, std::string& error) {
+  const long long limit = std::llround(timeout / kFrameSeconds);
+  for (long long i = 0; !ViewShown(view); ++i) {
+    if (i >= limit || engine_.quitRequested()) {
+      error = "waitFor: the view \"" + view + "\" was not shown within " + std::to_string(int(timeout)) + " s";
+      return false;
+    }
+    Frames(1);
+  }
+  return true;
+}
+
 bool AutomationRunner::Run(std::string& error) {
   for (const json& s : steps_) {
     const std::string& key = s.begin().key();
@@ -277,6 +302,8 @@ bool AutomationRunner::Run(std::string& error) {
       TouchFrame(touches);
     } else if (key == "wait") {
       Frames(int(std::llround(v.get<double>() / kFrameSeconds)));
+    } else if (key == "waitFor") {
+      if (!WaitForView(v["view"].get<std::string>(), v.value("timeout", 60.0), error)) return false;
     } else if (key == "frames") {
       Frames(v.get<int>());
     } else if (key == "tap") {
@@ -332,9 +359,9 @@ ordered_json AutomationRunner::Dump() const {
     sb["velocities"] = Vec3Array(body->velocities());
     sb["restVertices"] = Vec3Array(body->restMesh() ? body->restMesh()->vertices : none);
     d["softBody"] = sb;
-    d["physics"] = {{"force", body->force},         {"forceOffset", body->forceOffset},
-                    {"springForce", body->springForce}, {"damping", body->damping},
-                    {"uniformScale", body->uniformScale}, {"sigma", body->sigma}};
+    d["physics"] = {
+        {"force", body->force},     {"forceOffset", body->forceOffset},   {"springForce", body->springForce},
+        {"damping", body->damping}, {"uniformScale", body->uniformScale}, {"sigma", body->sigma}};
   } else {
     d["softBody"] = nullptr;
     d["physics"] = nullptr;

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
@@ -58,6 +57,11 @@ class AutomationRunner {
   // path or name. False with `error` when there is no such object or it has no screen
   // rectangle.
   bool Tap(const std::string& object, std::string& error);
+  // Frames until a view of that name is in a window's stack ({"waitFor": {"view":
+  // "MainUI", "timeout": 60}}); false with `error` when `timeout` seconds of frames pass
+  // without it.
+  bool WaitForView(const std::string& view, double timeout, std::string& error);
+  static bool ViewShown(const std::string& view);
 
   // Screen rectangle of a UI object in pixels from the top-left corner: x, y, width,
   // height. False for objects without a RectTransform.

@@ -3,13 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AutomationRunner.h"
-#include "backend/BackendSettings.h"
-#include "backend/Client.h"
 #include "backend/NetworkManager.h"
 #include "backend/OrvaUserInfoCache.h"
-#include "engine/core/Engine.h"
-#include "engine/util/Log.h"
-#include "engine/util/Settings.h"
 
 namespace {
 
@@ -34,18 +29,4 @@ ordered_json BackendSection() {
 
 }  // namespace
 
-void InstallBackendHooks(engine::Engine& engine) {
-  AutomationRunner::AddDumpSection("backend", BackendSection);
-  if (!engine.settings().GetBool(BackendSettings::kLoginOnStart)) return;
-  std::string clientName = engine.settings().GetString(BackendSettings::kClientName);
-  engine.Post([clientName] {
-    OrvaClient::Client::SetClientName(clientName);
-    OrvaClient::Client::Login(
-        [](const OrvaClient::LoginAPIOutput&) {
-          engine::Log::Info("backend: logged in as " + OrvaClient::OrvaUserInfoCache::Instance().CurrentUser().user_id);
-        },
-        [](const OrvaNetwork::NetworkError& error) {
-          engine::Log::Warning("backend: the login failed: " + error.ToString());
-        });
-  });
-}
+void InstallBackendHooks(engine::Engine&) { AutomationRunner::AddDumpSection("backend", BackendSection); }

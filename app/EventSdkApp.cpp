@@ -8,7 +8,6 @@
 #include "analytics/PavoMonetizationEventHandler.h"
 #include "app/AutomationRunner.h"
 #include "engine/core/Engine.h"
-#include "engine/util/Settings.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ ordered_json Channel(const Controller& c) {
 
 void EventSdkApp::Start(engine::Engine& engine) {
   AutomationRunner::AddDumpSection("eventSdk", [] { return Section(); });
-  // The mediation hands its ad records and internal events to the SDK from now on.
+  // The mediation hands its ad records and internal events to the SDK from now on; app
+  // setup starts the SDK itself.
   OrvaMonetizationAdsPavoEventTracker::Install();
-  PavoEventTracker::Instance().InitPavoEvent(engine.settings().GetString("app.name", "slimetoy"), "");
 }
 
 ordered_json EventSdkApp::Section() {

@@ -1,8 +1,7 @@
 #pragma once
-// The event SDK in the app's runs: connects the mediation's event tracker to it, starts
-// it the way app setup will (InitPavoEvent with the app's name, no user group yet) so
-// that a run posts its batches to the collector host, and adds the "eventSdk" section
-// to automation dumps:
+// The event SDK in the app's runs: connects the mediation's event tracker to it (app
+// setup starts the SDK at the first frame, so that a run posts its batches to the
+// collector host) and adds the "eventSdk" section to automation dumps:
 //   {"initialized": true,
 //    "channels": {"monetization": {"queued": 0, "inSending": 1, "saved": 0},
 //                 "behavior": {...}, "adSdkInternal": {...}},

@@ -17,9 +17,6 @@ inline constexpr const char* kDevelopmentUrl = "backend.development_url";
 inline constexpr const char* kSalt = "backend.salt";
 inline constexpr const char* kClientName = "client.name";
 inline constexpr const char* kAppVersion = "app.version";
-// True: the app logs in once at its first frame (for development and automation runs;
-// the launch sequence does not log in by itself yet).
-inline constexpr const char* kLoginOnStart = "backend.login_on_start";
 
 // The string setting `key`; empty when it is not a string.
 std::string Get(const std::string& key);

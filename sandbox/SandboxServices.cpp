@@ -7,12 +7,14 @@
 #include "sandbox/SandboxAdNetworks.h"
 #include "sandbox/SandboxAdvertisingId.h"
 #include "sandbox/SandboxAnalytics.h"
+#include "sandbox/SandboxAttribution.h"
 #include "sandbox/SandboxDeviceInfoBridge.h"
 
 void SandboxServices::Install(engine::Engine& engine) {
   SandboxDeviceInfoBridge::RegisterClasses();
   SandboxAdvertisingId::InstallFor(engine);
-  SandboxAnalytics::Install(engine);
+  std::shared_ptr<AnalyticsCallLog> calls = SandboxAnalytics::Install(engine);
+  SandboxAttribution::Install(engine, calls);
   SandboxAdNetworks::Install(engine);
 
   std::string reachability = engine.settings().GetString("network.reachability", "auto");

@@ -5,13 +5,14 @@
 
 #include "analytics/EventLogger.h"
 #include "analytics/MonetizationAppsFlyerManager.h"
-#include "backend/OrvaAppLaunchControl.h"
 #include "content/LoadFromFile.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "engine/util/Log.h"
+#include "setup/LaunchTimeline.h"
+#include "setup/OrvaAppLaunchControl.h"
 #include "shell/WindowManagerV2.h"
 
 namespace {
@@ -23,12 +24,10 @@ std::string DecimalText(double value) {
   return std::string(buffer, result.ptr);
 }
 
-// A wait that ends in the first frame at or after game time `until` (seconds), and
-// lasts at least until the next frame. The microsecond of slack keeps a frame that
-// lands on `until` but adds up to a hair less from counting as too early.
-engine::WaitForSeconds WaitUntilGameTime(double until) {
-  return engine::WaitForSeconds{float(std::max(0.0, until - engine::Engine::Get().time().time - 1e-6))};
-}
+// Whether this frame is at or after game time `until` (seconds). The microsecond of
+// slack keeps a frame that lands on `until` but adds up to a hair less from counting as
+// too early.
+bool ReachedGameTime(double until) { return engine::Engine::Get().time().time >= until - 1e-6; }
 
 float ScreenAspect() {
   engine::Engine& e = engine::Engine::Get();
@@ -123,13 +122,19 @@ void LoadingViewController::OnCategoryConfirmed(bool changed) {
   isAppflyerSuccess = true;
 }
 
+bool LoadingViewController::FirstLaunchReady() const {
+  return MonetizationAppsFlyerManager::Instance().UserCategory() && isLoginSuccess;
+}
+
 // Checks are counted from the start of the wait, so frame rounding does not add up
-// over 30 one-second waits.
+// over 30 one-second waits. Between checks the wait also ends in the frame the signal
+// it waits for arrives, so a launch never idles on a signal that is already in.
 engine::Task LoadingViewController::FirstLaunchWait() {
   const double start = engine::Engine::Get().time().time;
   for (int i = 0; i < kFirstLaunchChecks; ++i) {
-    if (MonetizationAppsFlyerManager::Instance().UserCategory() && isLoginSuccess) break;
-    co_await WaitUntilGameTime(start + (i + 1) * kCheckSeconds);
+    if (FirstLaunchReady()) break;
+    const double next = start + (i + 1) * kCheckSeconds;
+    co_await engine::WaitUntil{[this, next] { return FirstLaunchReady() || ReachedGameTime(next); }};
   }
   GoToNext();
 }
@@ -138,7 +143,8 @@ engine::Task LoadingViewController::NormalWait() {
   const double start = engine::Engine::Get().time().time;
   for (int i = 0; i < kNormalChecks; ++i) {
     if (isLoginSuccess) break;
-    co_await WaitUntilGameTime(start + (i + 1) * kCheckSeconds);
+    const double next = start + (i + 1) * kCheckSeconds;
+    co_await engine::WaitUntil{[this, next] { return isLoginSuccess || ReachedGameTime(next); }};
   }
   co_await engine::WaitForSeconds{kAfterLoginSeconds};
   GoToNext();
@@ -146,6 +152,7 @@ engine::Task LoadingViewController::NormalWait() {
 
 void LoadingViewController::GoToNext() {
   finished_ = true;
+  LaunchTimeline::Record("loading_closed", isFirstLaunch ? "first launch" : "later launch");
   const bool firstLaunch = isFirstLaunch;
   WindowManagerV2::CloseView(WindowManagerV2::NormalWindowDistance);
   if (!firstLaunch) return;

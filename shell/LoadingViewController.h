@@ -9,10 +9,12 @@
 // "PlayerFirstLaunch" tells a first launch (0 or absent) and is set to 1 and saved at
 // once; the controller listens to the attribution manager and the launch control and
 // starts the catalog fetch without waiting for it. Then it waits:
-//   first launch: a check every second from the start; goes on as soon as the
-//     attribution category is known and the login succeeded, else after 30 s;
-//   later launches: a check at once and after every second; 0.5 s after the login
-//     is seen it goes on, else after 6 checks and 0.5 s (6.5 s in all).
+//   first launch: goes on as soon as the attribution category is known and the login
+//     succeeded, else after 30 one-second checks (30 s);
+//   later launches: 0.5 s after the login succeeded it goes on, else after 6 one-second
+//     checks and 0.5 s (6.5 s in all).
+// Besides the checks at once and after every second, a wait looks again in the frame
+// a signal arrives, so it ends as soon as what it waits for is in.
 // Going on closes the top view of the normal window and, on the first launch, logs
 // "LaunchAsNormalUser" when the category is "Organic", else "LaunchAsAdUser".
 // A confirmed attribution category on a first launch of the install logs
@@ -64,6 +66,7 @@ class LoadingViewController : public engine::Component {
   void FitPicture();
   void ShowProgress();
   void OnCategoryConfirmed(bool changed);
+  bool FirstLaunchReady() const;
   engine::Task FirstLaunchWait();
   engine::Task NormalWait();
   void GoToNext();

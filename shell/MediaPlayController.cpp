@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/util/Log.h"
 #include "engine/video/VideoPlayer.h"
+#include "setup/LaunchTimeline.h"
 #include "shell/WindowManagerV2.h"
 
 engine::Vector2 MediaPlayController::CoverSize(engine::Vector2 area, engine::Vector2 content) {
@@ -24,6 +25,7 @@ void MediaPlayController::ViewIsUncovered(const WindowViewInfo* closedView) {
 
 void MediaPlayController::PlayIntro() {
   enterTime = engine::Engine::Get().time().realtime;
+  LaunchTimeline::Record("intro_started");
   engine::VideoPlayer* player = mediaplayer.get();
   if (!player) {
     engine::Log::Error("MediaPlayView: no video player for the intro video");
@@ -40,6 +42,7 @@ void MediaPlayController::PlayIntro() {
   });
   player->loopPointReached.push_back([self](engine::VideoPlayer&) {
     engine::Log::Info("Finished");
+    LaunchTimeline::Record("intro_finished");
     if (MediaPlayController* c = self.get()) c->StartCoroutine(c->GoToHome());
   });
   player->errorReceived.push_back([self](engine::VideoPlayer&, const std::string& message) {
@@ -78,4 +81,5 @@ engine::Task MediaPlayController::GoToHome() {
   co_await engine::WaitForSeconds{kAfterVideoSeconds};
   WindowManagerV2::CloseView(WindowManagerV2::NormalWindowDistance);
   WindowManagerV2::ShowView("MainUI", WindowManagerV2::NormalWindowDistance, true, true, true, 0);
+  LaunchTimeline::Record("home_shown");
 }

@@ -103,13 +103,15 @@ json Settings::Defaults() {
       {"content.base_url", "http://127.0.0.1:8765/content/"},
       {"backend.base_url", "http://127.0.0.1:8765/api/"},
       {"backend.development_url", "http://127.0.0.1:8765/api/"},
-      {"backend.login_on_start", false},
       {"collector.host", "http://127.0.0.1:8765/collect/"},
       // Debug builds post to this host instead.
       {"collector.debug_host", "http://127.0.0.1:8765/collect/"},
       {"collector.key", "0123456789abcdef"},
       {"backend.salt", "slimetoy-local-salt"},
-      {"client.name", "slimetoy-desktop"},
+      // The backend client name: platform word, "_", product word.
+      {"client.name", "desktop_slimetoy"},
+      // The attribution service's key for this app; the stand-in server checks it.
+      {"attribution.app_key", "sandbox-attribution-key"},
       {"http.ca_file", ""},
       {"http.max_body_bytes", 67108864},
       {"http.connect_timeout_s", 10},
@@ -145,6 +147,14 @@ json Settings::Defaults() {
       {"sandbox.ads.banner_refresh_s", 30.0},
       // Placements of the unity network that hold rewarded videos (its dashboard).
       {"sandbox.ads.unity.rewarded_placements", nlohmann::json::array({"rewardedVideo"})},
+      // Stand-in for the attribution service: where its conversion data comes from
+      // ("server": the route below; "settings": the "sandbox.attribution.conversion.*"
+      // settings; "none": it never answers), which kind of user it reports ("organic" or
+      // "campaign"; empty: the server's default, else organic) and how long it takes on top.
+      {"sandbox.attribution.source", "server"},
+      {"sandbox.attribution.url", "http://127.0.0.1:8765/attribution/"},
+      {"sandbox.attribution.user", ""},
+      {"sandbox.attribution.delay_s", 0.0},
       // Umeng analytics: off unless turned on with its app key.
       {"umeng.enabled", false},
       {"umeng.app_key", ""},

@@ -42,9 +42,14 @@ json WithBase(const json& base, const json& parameters) {
   return out;
 }
 
-// Every event of the dump, in order, as three lines: Fabric, AppsFlyer, Facebook.
-void ExpectEveryEventOncePerService(const json& events, const std::vector<json>& lines) {
+// Every event of the dump, in order, as three lines: Fabric, AppsFlyer, Facebook. The
+// services' start-up calls (lines with "call": the Facebook SDK's Init, the attribution
+// service's set-up) are not events.
+void ExpectEveryEventOncePerService(const json& events, const std::vector<json>& all) {
   ASSERT_FALSE(events.empty());
+  std::vector<json> lines;
+  for (const json& line : all)
+    if (!line.contains("call")) lines.push_back(line);
   ASSERT_EQ(lines.size(), 3 * events.size());
   const json base = {
       {"appVersion", "1.0.0"}, {"deviceModel", "desktop"}, {"systemVersion", lines[0]["parameters"]["systemVersion"]}};

@@ -276,8 +276,9 @@ TEST(EventCollectorAppTest, ABatchSavedBeforeAKillArrivesAtTheNextStart) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   json got = Received(server);
   bool arrived = false;
+  // The same session also sends the mediation's own batches (/v2/in-app-ad).
   for (const json& b : got["batches"])
-    if (b["session"] == saved["session"]) {
+    if (b["session"] == saved["session"] && b["route"] == "/v2/in-app-liquidate") {
       EXPECT_FALSE(arrived) << "the saved batch arrived twice";
       arrived = true;
       EXPECT_EQ(b["batch"]["events"], saved["events"]);

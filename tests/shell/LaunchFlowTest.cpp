@@ -10,9 +10,8 @@
 
 #include "analytics/EventLogger.h"
 #include "analytics/MonetizationAppsFlyerManager.h"
+#include "analytics/PavoEventTracker.h"
 #include "analytics/UmengEventLogger.h"
-#include "backend/GameSetup.h"
-#include "backend/OrvaAppLaunchControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Singleton.h"
@@ -26,6 +25,9 @@
 #include "engine/util/Settings.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoSystem.h"
+#include "setup/GameSetup.h"
+#include "setup/LaunchTimeline.h"
+#include "setup/OrvaAppLaunchControl.h"
 #include "shell/GameLauncher.h"
 #include "shell/LanchGame.h"
 #include "shell/LoadingViewController.h"
@@ -72,6 +74,9 @@ void ResetProcessState() {
   GameSetup::ResetForTesting();
   OrvaAppLaunchControl::ResetForTesting();
   MonetizationAppsFlyerManager::ResetForTesting();
+  PavoEventSystem::PavoEventTracker::ResetForTesting();
+  PavoEventSystem::PavoEventTracker::SetAttributionDeviceIdSource(nullptr);
+  LaunchTimeline::ResetForTesting();
   engine::Singleton<EventLogger>::ResetForTesting();
   UmengEventLogger::ResetForTesting();
 }
@@ -176,7 +181,8 @@ struct WaitCase {
   const char* name;
   bool firstLaunch;
   // Seconds after the start; none: never. 0 is right after the launch's first frame,
-  // which is already past the wait's first check.
+  // which is already past the wait's first check; the signal arrives before the frame
+  // of that time.
   std::optional<double> loginAt;
   std::optional<double> categoryAt;  // seconds after the start; none: never
   const char* category;
@@ -235,11 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
     Waits, LaunchWaitTest,
     ::testing::Values(WaitCase{"FirstLaunchWithoutData", true, std::nullopt, std::nullopt, "", 30, "LaunchAsAdUser"},
                       WaitCase{"FirstLaunchOrganic", true, 2.0, 3.0, "Organic", 3, "LaunchAsNormalUser"},
-                      WaitCase{"FirstLaunchCampaign", true, 0.0, 1.5, "Non-organic", 2, "LaunchAsAdUser"},
+                      // Both in between two checks: the wait ends with the later one.
+                      WaitCase{"FirstLaunchBothWithinASecond", true, 0.25, 0.4, "Organic", 0.4, "LaunchAsNormalUser"},
+                      WaitCase{"FirstLaunchCampaign", true, 0.0, 1.5, "Non-organic", 1.5, "LaunchAsAdUser"},
                       WaitCase{"FirstLaunchLoginOnly", true, 0.0, std::nullopt, "", 30, "LaunchAsAdUser"},
-                      // The first check came before the login: the one at 1 s sees it.
-                      WaitCase{"LaterLaunchLoginJustAfterTheStart", false, 0.0, std::nullopt, "", 1.5, nullptr},
-                      WaitCase{"LaterLaunchLoginLate", false, 2.5, std::nullopt, "", 3.5, nullptr},
+                      // The first check came before the login; the login itself ends the wait.
+                      WaitCase{"LaterLaunchLoginJustAfterTheStart", false, 0.0, std::nullopt, "", 0.5, nullptr},
+                      WaitCase{"LaterLaunchLoginLate", false, 2.5, std::nullopt, "", 3.0, nullptr},
                       WaitCase{"LaterLaunchWithoutLogin", false, std::nullopt, std::nullopt, "", 6.5, nullptr}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 #include "tools/assetgen/GoodsCatalog.h"
 #include "tools/assetgen/InnerObjectMeshes.h"
 #include "tools/assetgen/MiniGameArt.h"
+#include "tools/assetgen/SetupRecord.h"
 #include "tools/assetgen/SlimeCatalog.h"
 #include "tools/assetgen/SlimeLooks.h"
 #include "tools/assetgen/SlimeMeshBuilder.h"
@@ -34,5 +35,6 @@ bool AssetGenerator::Generate(OutputSet& out) {
   if (!UiArt::AddAll(out)) return false;
   if (!MiniGameArt::Generate(out)) return false;
   GoodsCatalog::Generate(out);
+  SetupRecord::Generate(out);
   return true;
 }

@@ -15,6 +15,7 @@
 //   --collected     prints what the event collector kept in the data folder, as JSON,
 //                   and exits
 
+#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -30,10 +31,9 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 #include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
+#include "tools/server/AttributionRoutes.h"
 #include "tools/server/BackendRoutes.h"
 #include "tools/server/CollectorRoutes.h"
 #include "tools/server/CollectorStore.h"
@@ -80,8 +80,9 @@ int Help() {
       "  --content DIR   folder with packages/<id>.zip and previews/<id>.png (default: the generated\n"
       "                  content of the build); DIR/resource_v2.json is the catalog when present\n"
       "  --data DIR      the backend's folder (default: $XDG_DATA_HOME/slimetoy-server): users in\n"
-      "                  backend.sqlite3; remote_config.json (the login's remote_config) and\n"
-      "                  game_events.json, written on first start, read on every request\n"
+      "                  backend.sqlite3; remote_config.json (the login's remote_config),\n"
+      "                  game_events.json and attribution.json, written on first start, read on\n"
+      "                  every request\n"
       "  --fault F       a failure to play from the start (repeatable), PATH=MODE[,key=value...] or\n"
       "                  the JSON form; the longest matching path prefix wins\n"
       "  --collected     print what the event collector kept (collector.sqlite3 in the data folder)\n"
@@ -95,6 +96,9 @@ int Help() {
       "        wallet/refresh_status/, wallet/claim_card/, wallet/get_code/ (each + user id, signed\n"
       "        with backend.salt: a wrong accesskey gets 403); GET tbc/sync_time/,\n"
       "        tbc/game_event/event_feeds/, tbc/game_event/specific_event/, tbc/game_event/leader_board/\n"
+      "Attribution (under the path of sandbox.attribution.url, key attribution.app_key in Authorization):\n"
+      "        GET  /attribution/v1/conversion/<app id>?device_id=ID[&user=organic|campaign]\n"
+      "        the records are in attribution.json in the data folder (written on first start)\n"
       "Event collector (under the path of collector.host, key collector.key):\n"
       "        POST /collect/v2/in-app-liquidate, /collect/v2/in-app-behavior, /collect/v2/in-app-ad\n"
       "        GET  /collect/received[?route=/v2/in-app-ad][&after=ID]   what arrived, as JSON\n"
@@ -251,6 +255,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   backendRoutes->Register(server);
+
+  AttributionConfig attribution;
+  int attributionPort = 0;
+  attribution.key = settings.GetString("attribution.app_key");
+  attribution.dataDir = dataDir;
+  if (!SplitUrl(settings.GetString("sandbox.attribution.url"), attribution.prefix, attributionPort)) {
+    std::fprintf(stderr, "slimetoy-server: sandbox.attribution.url must be an http URL\n");
+    return 1;
+  }
+  if (attribution.prefix.back() != '/') attribution.prefix += '/';
+  AttributionRoutes attributionRoutes(attribution, faults);
+  std::string attributionError;
+  if (!attributionRoutes.Open(attributionError)) {
+    std::fprintf(stderr, "slimetoy-server: attribution: %s\n", attributionError.c_str());
+    return 1;
+  }
+  attributionRoutes.Register(server);
 
   int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) {
