@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/BackendHooks.h"
 #include "app/AdsDump.h"
+#include "app/BackendHooks.h"
 #include "app/ContentHooks.h"
 #include "app/PrefsDump.h"
 #include "app/RegisterComponents.h"
@@ -23,7 +23,6 @@
 #include "play/SlimeContainer.h"
 #include "play/StarContainer.h"
 #include "sandbox/SandboxServices.h"
-#include "setup/AdsLaunchStart.h"
 #include "shell/GameLauncher.h"
 #include "shell/HomePageController.h"
 #include "shell/WindowManagerV2.h"
@@ -85,9 +84,6 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
   InstallSetupHooks();
   host->engine_->LoadSceneNow("Main");
   AdsDump::Install();
-  // The mediation starts here, at launch, until the backend login brings the remote
-  // configuration.
-  AdsLaunchStart::StartAtLaunch(settings);
   return host;
 }
 

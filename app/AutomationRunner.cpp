@@ -359,9 +359,9 @@ ordered_json AutomationRunner::Dump() const {
     sb["velocities"] = Vec3Array(body->velocities());
     sb["restVertices"] = Vec3Array(body->restMesh() ? body->restMesh()->vertices : none);
     d["softBody"] = sb;
-    d["physics"] = {
-        {"force", body->force},     {"forceOffset", body->forceOffset},   {"springForce", body->springForce},
-        {"damping", body->damping}, {"uniformScale", body->uniformScale}, {"sigma", body->sigma}};
+    d["physics"] = {{"force", body->force},         {"forceOffset", body->forceOffset},
+                    {"springForce", body->springForce}, {"damping", body->damping},
+                    {"uniformScale", body->uniformScale}, {"sigma", body->sigma}};
   } else {
     d["softBody"] = nullptr;
     d["physics"] = nullptr;

@@ -40,9 +40,9 @@ void MediaPlayController::PlayIntro() {
     engine::Log::Info("First frame ready");
     if (MediaPlayController* c = self.get()) c->FitDisplay();
   });
-  player->loopPointReached.push_back([self](engine::VideoPlayer&) {
+  player->loopPointReached.push_back([self](engine::VideoPlayer& p) {
     engine::Log::Info("Finished");
-    LaunchTimeline::Record("intro_finished");
+    LaunchTimeline::Record("intro_finished", std::to_string(p.length()));
     if (MediaPlayController* c = self.get()) c->StartCoroutine(c->GoToHome());
   });
   player->errorReceived.push_back([self](engine::VideoPlayer&, const std::string& message) {

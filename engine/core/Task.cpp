@@ -69,6 +69,11 @@ void BeginWait(Task::Handle h, WaitKind kind, double until) {
 }  // namespace detail
 
 namespace {
+// Frame times are sums of frame lengths: 60 frames of 1/60 s often add up to a hair
+// less than 1 s. A frame within this much of a deadline has reached it, so that a wait
+// of whole frames ends in its last frame and not one later.
+constexpr double kDeadlineSlack = 1e-7;
+
 // Negative or NaN lengths wait for the next frame only.
 double WaitLength(float seconds) { return seconds > 0 ? double(seconds) : 0.0; }
 }  // namespace
@@ -153,8 +158,8 @@ void TaskScheduler::ResumeFrame(double time, double realTime, int frame) {
     bool nextFrame = frame > s->waitFrame;
     switch (s->wait) {
       case WaitKind::NextFrame: ready = nextFrame; break;
-      case WaitKind::Seconds: ready = nextFrame && time >= s->waitUntil; break;
-      case WaitKind::RealSeconds: ready = nextFrame && realTime >= s->waitUntil; break;
+      case WaitKind::Seconds: ready = nextFrame && time >= s->waitUntil - kDeadlineSlack; break;
+      case WaitKind::RealSeconds: ready = nextFrame && realTime >= s->waitUntil - kDeadlineSlack; break;
       case WaitKind::Until: ready = nextFrame && PredicateHolds(*s); break;
       case WaitKind::External: ready = nextFrame && valueReady[i] && s->externalReady; break;
       case WaitKind::EndOfFrame:

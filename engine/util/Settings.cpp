@@ -126,13 +126,6 @@ json Settings::Defaults() {
       // Debug builds ask the ad networks for test ads and name this device as a test
       // device.
       {"app.debug_build", false},
-      // The remote configuration the app holds until the backend sends one: a JSON file
-      // that replaces the built-in one (empty: built in). The built-in one's network
-      // credentials are the three settings after it.
-      {"ads.remote_config_file", ""},
-      {"ads.admob.app_id", "sandbox-admob-app"},
-      {"ads.unity.app_id", "sandbox-unity-game"},
-      {"ads.applovin.app_id", "sandbox-applovin-sdk-key"},
       // The Audience Network's test device in debug builds.
       {"ads.facebook.test_device_id", "sandbox-test-device"},
       // The sandbox ad networks; "sandbox.ads.<network>.<key>" (admob, ironsource,

@@ -1,4 +1,5 @@
-// The app binary with the real sandbox ad networks: a video-badged cell offers the
+// The app binary with the real sandbox ad networks, started from the remote
+// configuration the stand-in backend's login brings: a video-badged cell offers the
 // video, the test ad shows full screen while game sound is paused, and its close
 // unlocks the slime and opens it; with the networks out of ads the dialog says so; an
 // interstitial plays when play ends, as the remote configuration paces it.
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/app/ContentServerProcess.h"
 #include "tests/common/AppRun.h"
 #include "tests/common/TempDir.h"
 
@@ -19,15 +21,20 @@ using nlohmann::json;
 
 class AdsAppTest : public ::testing::Test {
  protected:
-  // A headless run without a content server (the built-in catalog), with `settings`
-  // and `steps`; false (with the output) when it fails.
-  bool Run(const json& settings, const json& steps, testing_support::AppRun* out = nullptr) {
+  void SetUp() override { ASSERT_TRUE(server_.Start({"--port", "0"})) << server_.firstLine; }
+
+  // A headless run against the stand-in server, with `settings` and `steps`; false
+  // (with the output) when it fails. Frames run flat out; the advertising id answers at
+  // once, so that the login (and with it the mediation's start) is in within the first
+  // frames.
+  bool Run(json settings, const json& steps, testing_support::AppRun* out = nullptr) {
     fs::path config = dir_.path() / "settings.json", script = dir_.path() / "s.json";
+    settings["sandbox"]["advertising_id_delay_s"] = 0.0;
     std::ofstream(config) << settings.dump();
     std::ofstream(script) << steps.dump();
     testing_support::AppRun r =
-        testing_support::RunApp("--headless --data-dir " + Data().string() + " --server http://127.0.0.1:9 --config " +
-                                config.string() + " --script " + script.string());
+        testing_support::RunApp("--headless --data-dir " + Data().string() + " --server " + server_.Origin() +
+                                " --config " + config.string() + " --script " + script.string());
     if (out) *out = r;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.exitCode == 0;
@@ -80,6 +87,7 @@ class AdsAppTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
+  contentserver::ServerProcess server_;
 };
 
 TEST_F(AdsAppTest, AVideoBadgedCellUnlocksItsSlimeWithTheTestAd) {

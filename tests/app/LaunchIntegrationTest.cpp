@@ -142,6 +142,11 @@ TEST_F(LaunchIntegrationTest, WithTheServerDownTheLaunchWaitsItOutAndTheAppWorks
   // No login: the mediation was never started.
   EXPECT_EQ(setup["launch"]["videoStarts"], 0);
   EXPECT_EQ(setup["launch"]["interstitialStarts"], 0);
+  for (const char* format : {"video", "interstitials"}) {
+    if (first["ads"].contains(format)) {
+      EXPECT_EQ(first["ads"][format]["status"], "NotInitialize") << format;
+    }
+  }
   EXPECT_NEAR(At(first, "loading_closed") - At(first, "setup_done"), 30, 2 * kFrame);
   EXPECT_EQ(Count(first, "LaunchAsAdUser"), 1);
   // The built-in catalog works: key 1 opens its first slime.

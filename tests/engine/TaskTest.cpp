@@ -203,6 +203,25 @@ TEST_F(TaskTest, ScaledWaitsStopWithTimeScaleAndRealWaitsGoOn) {
   EXPECT_TRUE(Logged("scaled:after"));
 }
 
+// Frame times are sums of 1/60 s steps, which mostly fall a hair short of whole
+// seconds: a wait of whole frames still ends in its last frame, wherever it starts.
+TEST_F(TaskTest, AWaitOfWholeFramesEndsInItsLastFrame) {
+  for (int start = 0; start < 120; ++start) {
+    SCOPED_TRACE("wait begun after frame " + std::to_string(engine().time().frameCount));
+    RecordingComponent::ClearLog();
+    host->StartCoroutine(AwaitThenNote(WaitForSeconds{1}, "second"));
+    host->StartCoroutine(AwaitThenNote(WaitForSeconds{0.5f}, "half"));
+    host->StartCoroutine(AwaitThenNote(WaitForSecondsRealtime{1}, "real"));
+    for (int frame = 1; frame <= 60; ++frame) {
+      Frame();
+      ASSERT_EQ(Logged("half:after"), frame >= 30) << "frame " << frame;
+      ASSERT_EQ(Logged("second:after"), frame == 60) << "frame " << frame;
+      ASSERT_EQ(Logged("real:after"), frame == 60) << "frame " << frame;
+    }
+    Frame();  // a frame more, so the next start is one frame later
+  }
+}
+
 TEST_F(TaskTest, SubTasksRunToCompletionInsideTheirParent) {
   Promise<int> promise;
   Coroutine c = host->StartCoroutine(Outer(promise.GetFuture()));

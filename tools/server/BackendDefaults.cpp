@@ -21,9 +21,11 @@ ordered_json Networks() {
           {"applovin", Network("sandbox-applovin-sdk")}};
 }
 
-ordered_json Section(const std::string& format, bool withNegative) {
+// `unityPlacement` is one the sandbox unity network holds ads of that kind for
+// ("rewardedVideo" for rewarded videos, any other for interstitials).
+ordered_json Section(const std::string& format, const std::string& unityPlacement, bool withNegative) {
   ordered_json placements = {{"global",
-                              {"admob#sandbox-" + format + "-admob#3", "unity#sandbox-" + format + "-unity#3",
+                              {"admob#sandbox-" + format + "-admob#3", "unity#" + unityPlacement + "#3",
                                "applovin#sandbox-" + format + "-applovin#2"}}};
   if (withNegative) placements["negative"] = json::array();
   return {{"sdk_config", Networks()},
@@ -35,9 +37,9 @@ ordered_json Section(const std::string& format, bool withNegative) {
 
 ordered_json RemoteConfig() {
   return {
-      {"video_config", Section("video", true)},
-      {"interstitial_ads_config", Section("interstitial", false)},
-      {"banner_config", Section("banner", true)},
+      {"video_config", Section("video", "rewardedVideo", true)},
+      {"interstitial_ads_config", Section("interstitial", "video", false)},
+      {"banner_config", Section("banner", "sandbox-banner-unity", true)},
       {"switchers_config",
        {{"enable_first_launch_button", true},
         {"Interstitial_Play_Interval", 15},
