@@ -41,6 +41,8 @@ std::string UsageText() {
          "  {\"tap\":\"MainUI/ScrollView/Viewport/Content/Cell0\"}  a press and release (two\n"
          "        frames) at the centre of that UI object, by path or name\n"
          "  {\"wait\":1.5}        frames of 1/60 s for that long\n"
+         "  {\"waitFor\":{\"view\":\"MainUI\",\"timeout\":60}}  frames until that view is shown (the\n"
+         "        script fails when it is not shown within the timeout)\n"
          "  {\"frames\":3}        that many frames\n"
          "  {\"key\":\"p\"}         presses one of the app's keys (1-9, p, escape), then one\n"
          "        frame\n"
