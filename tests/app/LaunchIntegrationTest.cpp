@@ -100,6 +100,12 @@ TEST_F(LaunchIntegrationTest, AFirstLaunchGoesOnOnceLoginAndAttributionAreInAndA
   ASSERT_GE(laterLogin, 0);
   EXPECT_GE(At(later, "loading_closed") - laterLogin, 0.5 - 1e-6);
   EXPECT_LE(At(later, "loading_closed") - laterLogin, 0.5 + 1.5 * kFrame);
+  // Then the intro video and a second: the home page, with a frame for the video to start.
+  double clip = 0;
+  for (const json& s : later["setup"]["signals"])
+    if (s["name"] == "intro_finished") clip = std::stod(s["detail"].get<std::string>());
+  EXPECT_GT(clip, 0);
+  EXPECT_NEAR(At(later, "home_shown") - laterLogin, 0.5 + clip + 1.0, 2.5 * kFrame);
   EXPECT_EQ(Count(later, "LaunchAsNormalUser") + Count(later, "LaunchAsAdUser"), 0);
   EXPECT_EQ(server_.Requests("/api/user/no_user_id"), 1);  // the second login names the user
 }
