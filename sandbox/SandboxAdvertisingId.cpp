@@ -38,7 +38,7 @@ void SandboxAdvertisingId::InstallFor(engine::Engine& engine) {
   const engine::Settings& s = engine.settings();
   std::string id = s.GetString("sandbox.advertising_id");
   if (id.empty()) id = IdFromSeed(engine::ReadDeviceFacts().deviceId + "/advertising");
-  auto source = std::make_shared<SandboxAdvertisingId>(id, s.GetDouble("sandbox.advertising_id_delay_s", 0.2),
+  auto source = std::make_shared<SandboxAdvertisingId>(id, s.GetDouble("sandbox.advertising_id_delay_s", 0.05),
                                                        s.GetBool("sandbox.advertising_id_available", true));
   SandboxAdvertisingId* raw = engine.InstallService(source);
   engine.beforeUpdateHooks.push_back([raw] { raw->Pump(); });

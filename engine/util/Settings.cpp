@@ -121,7 +121,7 @@ json Settings::Defaults() {
       // Stand-in for the platform's advertising identifier: empty derives one from the
       // device; the answer comes after the delay; unavailable makes requests fail.
       {"sandbox.advertising_id", ""},
-      {"sandbox.advertising_id_delay_s", 0.2},
+      {"sandbox.advertising_id_delay_s", 0.05},
       {"sandbox.advertising_id_available", true},
       // Debug builds ask the ad networks for test ads and name this device as a test
       // device.
