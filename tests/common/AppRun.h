@@ -11,7 +11,8 @@ struct AppRun {
 };
 
 // Runs "<build>/app/slimetoy <args>" through the shell (`args` is shell text) and waits
-// for it to end.
+// for it to end. Without --server or --config the run is pointed at a closed port, so
+// that no test talks to a server it did not start.
 AppRun RunApp(const std::string& args);
 
 }  // namespace testing_support
