@@ -266,6 +266,9 @@ TEST(EventCollectorAppTest, ABatchSavedBeforeAKillArrivesAtTheNextStart) {
   ASSERT_TRUE(saved.is_object()) << "the app saved no batch before it was killed";
   std::vector<std::string> savedNames;
   for (const json& e : saved["events"]) savedNames.push_back(e["event_name"]);
+  // A failed send puts its records back at the end, so the order depends on when the
+  // first send left.
+  std::sort(savedNames.begin(), savedNames.end());
   EXPECT_EQ(savedNames, (std::vector<std::string>{"first_launch", "launch"}));
   EXPECT_TRUE(Received(server)["batches"].empty());
 
