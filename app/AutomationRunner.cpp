@@ -376,8 +376,8 @@ ordered_json AutomationRunner::Dump() const {
   if (!catalog) d["catalogError"] = error;
 
   ordered_json prefs = ordered_json::object();
-  for (const auto& [key, value] : engine_.prefs().entries())
-    std::visit([&](const auto& v) { prefs[key] = v; }, value);
+  for (const auto& entry : engine_.prefs().entries())
+    std::visit([&](const auto& v) { prefs[entry.first] = v; }, entry.second);
   d["prefs"] = prefs;
 
   ordered_json calls = ordered_json::array();
