@@ -13,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
+#include "engine/util/DataFolder.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 
@@ -277,7 +278,7 @@ void JsonDump::SlimeData::UnlockSlime() const {
 void JsonDump::SlimeData::ClearUnlockSlime() { engine::PlayerPrefs::Current().SetString(kUnlockKey, ""); }
 
 std::optional<std::filesystem::path> JsonDump::SlimeData::ResourcePath() const {
-  if (!engine::IsSafeFileName(metaId)) return std::nullopt;
+  if (!engine::DataFolder::IsPackageName(metaId)) return std::nullopt;
   return std::filesystem::path(engine::Engine::Get().persistentDataPath().string() + "//" + metaId);
 }
 

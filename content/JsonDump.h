@@ -77,11 +77,12 @@ class JsonDump {
     // Forgets every video unlock (stores the empty record).
     static void ClearUnlockSlime();
     // The slime's resources are on the device: resourceURL is none, or the file
-    // ResourcePath() exists. False for an id that is not a safe file name.
+    // ResourcePath() exists. False for an id that has no ResourcePath().
     bool IsResourceExsited() const;
     // "<persistent data>//<metaId>", the downloaded package's file; none when metaId
     // is not a safe single file name (empty, ".", "..", '/', '\\', NUL), so that no
-    // one writes outside the data folder.
+    // one writes outside the data folder, or when it is a name the app keeps there
+    // itself (engine::DataFolder), so that no package replaces or removes the app's files.
     std::optional<std::filesystem::path> ResourcePath() const;
   };
 

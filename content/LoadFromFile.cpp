@@ -10,6 +10,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/util/DataFolder.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Png.h"
@@ -108,7 +109,8 @@ bool LoadFromFile::IsUsableAnswer(const engine::HttpResponse& response) {
 }
 
 std::optional<fs::path> LoadFromFile::PackagePath(const std::string& name) {
-  return engine::SafeChildPath(engine::Engine::Get().persistentDataPath(), name);
+  if (!engine::DataFolder::IsPackageName(name)) return std::nullopt;
+  return engine::Engine::Get().persistentDataPath() / name;
 }
 
 std::optional<fs::path> LoadFromFile::ExistingPackage(const std::string& name) {

@@ -7,7 +7,8 @@
 //   <name>.mat      material JSON in the built-in material format; its "textures"
 //                   values name PNG entries of the same package
 //   <clip>.wav/.ogg sound clips, each found under its entry name without extension
-// A name that is not a safe file name has no package.
+// A name that is not a safe file name, or that names one of the app's own files in
+// the data folder, has no package.
 //
 // One shared instance (a persistent scene object "LoadFromFile"): the first instance
 // that wakes up registers as the shared one and empties the caches; later instances
@@ -99,7 +100,8 @@ class LoadFromFile : public engine::Component {
 
   // A finished answer with status 200-299 or 304 and a non-empty body.
   static bool IsUsableAnswer(const engine::HttpResponse& response);
-  // "<persistent data>/<name>", or none for a name that is not a safe file name.
+  // "<persistent data>/<name>", or none for a name that is not a safe file name or
+  // that the app keeps in the data folder itself (engine::DataFolder::IsPackageName).
   static std::optional<std::filesystem::path> PackagePath(const std::string& name);
   // PackagePath when that file exists; none otherwise (a warning for an unsafe name).
   static std::optional<std::filesystem::path> ExistingPackage(const std::string& name);

@@ -166,6 +166,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
   return true;
 }
 
+bool IsAtomicTempName(std::string_view name) {
+  return name.size() > 1 && name.front() == '.' && name.find(".tmp.", 1) != std::string_view::npos;
+}
+
 bool ReadFileLimited(const std::filesystem::path& path, size_t maxBytes, std::string& out, std::string* error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

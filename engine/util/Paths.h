@@ -25,6 +25,9 @@ std::optional<std::filesystem::path> SafeChildPath(const std::filesystem::path& 
 // file is then untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
+// True for the names of the temporary files WriteFileAtomic creates (".<target>.tmp.*").
+bool IsAtomicTempName(std::string_view name);
+
 // Whole file into `out`; false when it cannot be read or is larger than 256 MiB.
 bool ReadFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);
 // Same, with a caller-chosen size limit in bytes (files above it are refused).

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/util/DataFolder.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
 #include "shell/WindowManagerV2.h"
@@ -297,6 +298,54 @@ TEST_F(DownLoadWindowTest, UnusableAnswersAndUnsafeIdsFailWithoutWritingAnything
     EXPECT_FALSE(fs::exists(dataDir() / c.id));
     EXPECT_FALSE(fs::exists(dataDir().parent_path() / "escaped"));
     EXPECT_TRUE(opened_.empty());
+  }
+}
+
+TEST_F(DownLoadWindowTest, NamesTheAppKeepsInTheDataFolderAreNeverStoredOverOrRemoved) {
+  std::vector<std::string> names(engine::DataFolder::OwnedNames().begin(), engine::DataFolder::OwnedNames().end());
+  names.push_back("prefs.json.unreadable");
+  names.push_back(".prefs.json.tmp.12345.0.abcdef");  // a save in progress
+  names.push_back(".jelly.tmp.12345.0.abcdef");       // a package being stored
+  const std::string package = PackageBytes("owned");
+  for (const std::string& name : names) {
+    for (bool served : {true, false}) {
+      SCOPED_TRACE(name + (served ? ", package served" : ", download fails"));
+      Restart();
+      StartClient();
+      const fs::path own = dataDir() / name;
+      const bool folder = name == "ImageCache";
+      if (folder) {
+        fs::create_directories(own / "inside");
+      } else {
+        fs::remove_all(own);
+        ASSERT_TRUE(engine::WriteFileAtomic(own, "the app's own " + name));
+      }
+      if (served)
+        server_.Set("/pkg.zip", {200, "OK", package});
+      else
+        server_.Set("/pkg.zip", {404, "Not Found", "gone"});
+      SlimeData record = Record(name, "/pkg.zip");
+      EXPECT_FALSE(record.ResourcePath());
+      EXPECT_FALSE(record.IsResourceExsited()) << "the app's own file counts as the package";
+
+      DownLoadWindow* window = Open();
+      window->InitWindow(record, nullptr);
+      window->OnBeginClick();
+      ASSERT_TRUE(RunUntil(engine(), [&] { return window->state() == State::Failed; }));
+      EXPECT_EQ(Failures(), std::vector<std::string>{name});
+      if (folder)
+        EXPECT_TRUE(fs::is_directory(own / "inside"));
+      else
+        EXPECT_EQ(downloadtest::ReadBytes(own), "the app's own " + name);
+      EXPECT_TRUE(opened_.empty());
+
+      // The loaders do not read it as a package either.
+      int callbacks = 0;
+      LoadFromFile::Instance()->PreLoadMat(name, [&] { ++callbacks; });
+      engine().RunFor(0.2);
+      EXPECT_EQ(callbacks, 0);
+      EXPECT_FALSE(LoadFromFile::MatDic.contains(name));
+    }
   }
 }
 
