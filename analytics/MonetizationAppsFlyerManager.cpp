@@ -7,6 +7,7 @@
 #include "analytics/PavoEventTracker.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 #include "engine/util/Settings.h"
 #include "state/LocalizationHelper.h"
@@ -29,7 +30,7 @@ std::string TextOf(const nlohmann::json& object, const char* key, const std::str
 
 nlohmann::json Parse(const std::string& text) {
   if (text.empty() || text.size() > MonetizationAppsFlyerManager::kMaxConversionBytes) return nlohmann::json();
-  return nlohmann::json::parse(text, nullptr, false);
+  return engine::ParseJson(text).value_or(nlohmann::json());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Paths.h"
 #include "play/PlayHooks.h"
 #include "play/PsoftBody.h"
@@ -79,12 +80,13 @@ bool AutomationRunner::LoadScript(const std::filesystem::path& file, std::string
     error = "script " + file.string() + " is larger than 4 MiB";
     return false;
   }
-  json steps = json::parse(text, nullptr, false);
-  if (steps.is_discarded()) {
-    error = "script " + file.string() + " is not valid JSON";
+  std::string why;
+  std::optional<json> steps = engine::ParseJson(text, &why);
+  if (!steps) {
+    error = "script " + file.string() + " is not valid JSON (" + why + ")";
     return false;
   }
-  return SetScript(steps, error);
+  return SetScript(*steps, error);
 }
 
 bool AutomationRunner::SetScript(const json& steps, std::string& error) {

@@ -14,6 +14,7 @@
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/DataFolder.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 
@@ -146,15 +147,14 @@ std::optional<Slimes> JsonDump::ReadCatalog(std::string_view text, std::string* 
   if (text.size() > kMaxCatalogBytes) {
     return Fail(error, "catalog: text of " + std::to_string(text.size()) + " bytes is too large");
   }
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
+  std::string what;
+  std::optional<json> parsed = engine::ParseJson(text, &what);
+  if (!parsed) {
     // The reader quotes the token it stopped at, which can be most of the text.
-    std::string what = e.what();
     if (what.size() > 300) what = what.substr(0, 300) + "...";
     return Fail(error, "catalog: malformed JSON: " + what);
   }
+  const json& root = *parsed;
   if (!root.is_object()) return Fail(error, "catalog: the root must be an object");
 
   Slimes catalog;

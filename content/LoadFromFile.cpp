@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/DataFolder.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Png.h"
@@ -165,8 +166,8 @@ std::shared_ptr<engine::Material> LoadFromFile::ReadMaterial(const engine::ZipPa
     engine::Log::Warning("package " + package.label() + ": material " + entry + ": " + error);
     return nullptr;
   }
-  json j = json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  json j = engine::ParseJson(*text).value_or(json());
+  if (!j.is_object()) {
     engine::Log::Warning("package " + package.label() + ": material " + entry + " is not a JSON object");
     return nullptr;
   }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/util/Log.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Paths.h"
 
 // File layout: one JSON object, key -> {"t": kind, "v": value}.
@@ -182,14 +183,16 @@ void PlayerPrefs::Load() {
     unreadableOnDisk_ = true;
     return;
   }
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    Log::Error("PlayerPrefs: " + file_.string() + " is corrupt (" +
-               (root.is_discarded() ? "not valid JSON" : "not a JSON object") +
+  std::string why;
+  std::optional<json> parsed = ParseJson(text, &why);
+  if (!parsed || !parsed->is_object()) {
+    if (why.size() > 300) why = why.substr(0, 300) + "...";
+    Log::Error("PlayerPrefs: " + file_.string() + " is corrupt (" + (!parsed ? why : "not a JSON object") +
                "); starting empty and leaving the file until the next Save()");
     unreadableOnDisk_ = true;
     return;
   }
+  const json& root = *parsed;
   for (auto it = root.begin(); it != root.end(); ++it) {
     Value value;
     switch (Decode(it.value(), value)) {

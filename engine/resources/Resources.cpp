@@ -8,6 +8,7 @@
 #include "engine/resources/SpriteAtlas.h"
 #include "engine/resources/Template.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 
@@ -93,11 +94,9 @@ std::optional<std::string> ReadAsset(const fs::path& file) {
 std::optional<json> ReadJson(const fs::path& file) {
   auto data = ReadAsset(file);
   if (!data) return std::nullopt;
-  json j = json::parse(*data, nullptr, false);
-  if (j.is_discarded()) {
-    Log::Error("Resources: malformed JSON in " + file.string());
-    return std::nullopt;
-  }
+  std::string why;
+  std::optional<json> j = ParseJson(*data, &why);
+  if (!j) Log::Error("Resources: malformed JSON in " + file.string() + " (" + why + ")");
   return j;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/util/Log.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Paths.h"
 
 namespace engine {
@@ -83,8 +84,8 @@ std::optional<json> ConvertLike(const json& current, const std::string& text) {
   }
   if (current.is_string()) return json(text);
   // Lists and the like are given as JSON of the same kind.
-  json parsed = json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || parsed.type() != current.type()) return std::nullopt;
+  std::optional<json> parsed = ParseJson(text);
+  if (!parsed || parsed->type() != current.type()) return std::nullopt;
   return parsed;
 }
 
@@ -161,11 +162,14 @@ bool Settings::LoadFile(const std::filesystem::path& file, std::string* error) {
     SetError(error, "settings: " + readError);
     return false;
   }
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    SetError(error, "settings: " + file.string() + " is not valid JSON");
+  std::string why;
+  std::optional<json> parsed = ParseJson(text, &why);
+  if (!parsed) {
+    if (why.size() > 300) why = why.substr(0, 300) + "...";
+    SetError(error, "settings: " + file.string() + " is not valid JSON (" + why + ")");
     return false;
   }
+  const json& root = *parsed;
   if (!root.is_object()) {
     SetError(error, "settings: " + file.string() + " must hold a JSON object at the top level");
     return false;

@@ -296,6 +296,8 @@ TEST(JsonDumpReadTest, WrongKindsFailTheWholeCatalog) {
       {R"({"slime":[{"metaId":"x"})", "malformed JSON"},
       {"", "malformed JSON"},
       {"{\"slime\":[{\"metaId\":\"\xff\"}]}", "malformed JSON"},
+      {R"({"slime":[{"mixObjects":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+       "nested deeper than 64 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -139,12 +139,22 @@ TEST_F(PlayerPrefsTest, NothingWrittenWithoutChanges) {
   EXPECT_FALSE(prefs.dirty());
 }
 
+// 100,000 nested arrays: 200 KB that no reader walking them recursively survives.
+std::string DeepArrays() { return std::string(100000, '[') + std::string(100000, ']'); }
+
 TEST_F(PlayerPrefsTest, CorruptFileIsLoggedAndOnlyReplacedByExplicitSave) {
   const std::vector<std::string> corrupt = {
-      "{\"a\":{\"t\":\"int\",\"v\":1}", "[1,2,3]", "", "\"just a string\"", std::string("\x00\x01\xff{", 4),
+      "{\"a\":{\"t\":\"int\",\"v\":1}",
+      "[1,2,3]",
+      "",
+      "\"just a string\"",
+      std::string("\x00\x01\xff{", 4),
+      DeepArrays(),
+      "{\"a\":{\"t\":\"int\",\"v\":1},\"deep\":" + DeepArrays() + "}",
+      "{\"deep\":{\"t\":\"vec3\",\"v\":" + DeepArrays() + "}}",
   };
   for (const std::string& bytes : corrupt) {
-    SCOPED_TRACE(testing::PrintToString(bytes));
+    SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 40)));
     WriteRaw(file, bytes);
     {
       LogCapture cap;

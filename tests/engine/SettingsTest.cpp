@@ -92,23 +92,31 @@ TEST_F(SettingsTest, KnownKeyKeepsItsKind) {
 }
 
 TEST_F(SettingsTest, BadFilesLeaveValuesUnchanged) {
-  const std::vector<std::string> bad = {
-      "{\"catalog.url\": \"http://127.0.0.1:1/\"",  // truncated
-      "[{\"catalog.url\": \"x\"}]",
-      "\"catalog.url\"",
-      "",
-      "{\"catalog.url\": \"x\", }",
-      Nested(100),
-      "{\"catalog.url\": \"" + std::string(1 << 20, 'x') + "\"}",  // over 1 MiB
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    std::string text;
+    const char* why;  // in the error text
+  };
+  const std::vector<Case> bad = {
+      {"{\"catalog.url\": \"http://127.0.0.1:1/\"", "not valid JSON"},  // truncated
+      {"[{\"catalog.url\": \"x\"}]", "JSON object"},
+      {"\"catalog.url\"", "JSON object"},
+      {"", "not valid JSON"},
+      {"{\"catalog.url\": \"x\", }", "not valid JSON"},
+      {Nested(100), "nested deeper than 64 levels"},
+      {"{\"catalog.url\": \"" + std::string(1 << 20, 'x') + "\"}", "larger than"},  // over 1 MiB
+      {deep, "nested deeper than 64 levels"},
+      {"{\"extra\": " + deep + "}", "nested deeper than 64 levels"},
   };
   Settings s;
   s.Set("extra.key", 5);
   const json before = s.values();
-  for (const std::string& text : bad) {
-    SCOPED_TRACE(text.substr(0, 60));
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.text.substr(0, 60));
     std::string error;
-    EXPECT_FALSE(s.LoadFile(Write(text), &error));
+    EXPECT_FALSE(s.LoadFile(Write(c.text), &error));
     EXPECT_NE(error.find("settings"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
     EXPECT_EQ(s.values(), before);
   }
   std::string error;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <regex>
 
+#include "engine/util/JsonParse.h"
 #include "engine/util/Paths.h"
 
 namespace {
@@ -65,10 +66,10 @@ void Rewrite(json& j, const std::string& prefix, const std::string& origin, int 
 
 std::string ContentRoutes::RewriteCatalog(const std::string& text, const std::string& prefix,
                                           const std::string& origin) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) return text;
-  Rewrite(j, prefix, origin, 0);
-  return j.dump(2) + "\n";
+  std::optional<json> j = engine::ParseJson(text);
+  if (!j) return text;
+  Rewrite(*j, prefix, origin, 0);
+  return j->dump(2) + "\n";
 }
 
 void ContentRoutes::Register(httplib::Server& server) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/util/JsonParse.h"
+
 namespace {
 
 using nlohmann::json;
@@ -24,9 +26,9 @@ void ControlRoutes::Register(httplib::Server& server) {
 
   server.Post("/control/faults", [this](const httplib::Request& req, httplib::Response& res) {
     if (req.body.size() > kMaxControlBody) return Reply(res, 413, {{"error", "body too large"}});
-    json j = json::parse(req.body, nullptr, false);
-    if (j.is_discarded()) return Reply(res, 400, {{"error", "body is not valid JSON"}});
-    json items = j.is_array() ? j : json::array({j});
+    std::optional<json> j = engine::ParseJson(req.body);
+    if (!j) return Reply(res, 400, {{"error", "body is not valid JSON"}});
+    json items = j->is_array() ? *j : json::array({*j});
     std::vector<Fault> parsed;
     for (const json& item : items) {
       std::string error;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/util/JsonParse.h"
+
 namespace {
 
 using nlohmann::json;
@@ -89,12 +91,12 @@ std::optional<Fault> Fault::FromJson(const json& j, std::string& error) {
 
 std::optional<Fault> Fault::FromFlag(std::string_view text, std::string& error) {
   if (!text.empty() && text.front() == '{') {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
+    std::optional<json> j = engine::ParseJson(text);
+    if (!j) {
       error = "not valid JSON";
       return std::nullopt;
     }
-    return FromJson(j, error);
+    return FromJson(*j, error);
   }
   size_t eq = text.find('=');
   if (eq == std::string_view::npos) {
