@@ -1,9 +1,12 @@
 #include "content/LoadFromFile.h"
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "analytics/EventLogger.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/BackgroundQueue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/net/HttpClient.h"
@@ -47,17 +50,74 @@ std::shared_ptr<engine::Texture2D> ReadTexture(const engine::ZipPackage& package
   return texture;
 }
 
-// Opens the package of `name` into `opened`, which stays empty when there is no package
-// file or (with a warning) when it does not open. Awaited as a sub-task.
-engine::Task OpenPackage(std::string name, engine::ZipOpenResult& opened) {
-  std::optional<fs::path> file = LoadFromFile::ExistingPackage(name);
-  if (!file) co_return;
-  opened = co_await engine::ZipPackage::OpenAsync(*file);
-  if (!opened) engine::Log::Warning("cannot open the package of " + name + ": " + opened.error);
-}
-
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// What a background read took out of a package. `opened` is false when there was no
+// package file or (with a warning) it did not open.
+struct PackageRead {
+  bool opened = false;
+  std::shared_ptr<engine::Material> material;
+  std::vector<std::pair<std::string, std::shared_ptr<engine::AudioClip>>> clips;
+};
+
+enum class PackagePart { Material, MaterialAndClips, OneClip };
+
+// Opens the package file and takes the asked parts out of it, on the background queue:
+// PNG and sound decoding can take longer than a frame.
+engine::Task ReadPackage(std::string name, PackagePart part, std::string clip, PackageRead& out) {
+  std::optional<fs::path> file = LoadFromFile::ExistingPackage(name);
+  if (!file) co_return;
+  // Named, not a temporary of the co_await expression: temporaries there are not safe
+  // across the suspension with every compiler.
+  std::function<PackageRead()> job = [file = *file, name, part, clip] {
+    PackageRead read;
+    engine::ZipOpenResult opened = engine::ZipPackage::Open(file);
+    if (!opened) {
+      engine::Log::Warning("cannot open the package of " + name + ": " + opened.error);
+      return read;
+    }
+    read.opened = true;
+    const engine::ZipPackage& package = *opened.package;
+    if (part == PackagePart::OneClip) {
+      read.clips.emplace_back(clip, LoadFromFile::ReadClip(package, clip));
+      return read;
+    }
+    read.material = LoadFromFile::ReadMaterial(package, name);
+    if (part == PackagePart::Material) return read;
+    // The clips together stay within the package's budget; the first one past it ends
+    // the decoding, and the clips after it are refused as well.
+    size_t budget = LoadFromFile::kMaxPackageAudioBytes;
+    std::set<std::string> seen;
+    std::vector<std::string> refused;
+    for (const engine::ZipEntryInfo& entry : package.entries()) {
+      if (entry.directory) continue;
+      std::string clipName;
+      if (EndsWith(entry.name, ".wav") || EndsWith(entry.name, ".ogg"))
+        clipName = entry.name.substr(0, entry.name.size() - 4);
+      if (clipName.empty() || !seen.insert(clipName).second) continue;
+      if (!refused.empty()) {
+        refused.push_back(clipName);
+        continue;
+      }
+      bool overBudget = false;
+      auto decoded = LoadFromFile::ReadClip(package, clipName, budget, &overBudget);
+      if (overBudget && budget < engine::AudioClip::kMaxDecodedBytes) refused.push_back(clipName);
+      if (!decoded) continue;
+      budget -= std::min(budget, decoded->decodedBytes());
+      read.clips.emplace_back(clipName, std::move(decoded));
+    }
+    if (!refused.empty()) {
+      std::string names;
+      for (const std::string& n : refused) names += (names.empty() ? "" : ", ") + n;
+      engine::Log::Warning("package " + package.label() + ": its sounds decode to more than " +
+                           std::to_string(LoadFromFile::kMaxPackageAudioBytes >> 20) + " MiB; refused " + names);
+    }
+    return read;
+  };
+  engine::Future<PackageRead> read = engine::RunInBackground<PackageRead>(std::move(job));
+  out = co_await read;
 }
 
 // Ownerless: the catalog fetch outlives whatever scene started it.
@@ -191,23 +251,30 @@ std::shared_ptr<engine::Material> LoadFromFile::ReadMaterial(const engine::ZipPa
   return material;
 }
 
-std::shared_ptr<engine::AudioClip> LoadFromFile::ReadClip(const engine::ZipPackage& package,
-                                                          const std::string& clip) {
+std::shared_ptr<engine::AudioClip> LoadFromFile::ReadClip(const engine::ZipPackage& package, const std::string& clip,
+                                                          size_t maxDecodedBytes, bool* overBudget) {
   for (const char* extension : {".wav", ".ogg"}) {
     const std::string entry = clip + extension;
     const engine::ZipEntryInfo* info = package.Find(entry);
     if (!info || info->directory) continue;
     std::string error;
     if (info->size > engine::AudioClip::kMaxFileBytes) {
-      engine::Log::Warning("package " + package.label() + ": clip " + entry + " is too large");
+      engine::Log::Warning("package " + package.label() + ": clip " + entry + " is too large (" +
+                           std::to_string(info->size) + " bytes)");
       return nullptr;
     }
     std::optional<std::string> bytes = package.Read(entry, &error);
+    if (!bytes) {
+      engine::Log::Warning(error);  // names the package and the entry
+      return nullptr;
+    }
     auto decoded = std::make_shared<engine::AudioClip>();
-    bool ok = bytes && (extension[1] == 'w' ? engine::AudioClip::DecodeWav(*bytes, *decoded, error)
-                                            : engine::AudioClip::DecodeOgg(*bytes, *decoded, error));
+    const size_t budget = std::min(maxDecodedBytes, engine::AudioClip::kMaxDecodedBytes);
+    bool ok = extension[1] == 'w' ? engine::AudioClip::DecodeWav(*bytes, *decoded, error, budget)
+                                  : engine::AudioClip::DecodeOgg(*bytes, *decoded, error, budget);
     if (!ok) {
       engine::Log::Warning("package " + package.label() + ": clip " + entry + ": " + error);
+      if (overBudget && error.starts_with(engine::AudioClip::kTooLargeError)) *overBudget = true;
       return nullptr;
     }
     decoded->name = clip;
@@ -225,12 +292,10 @@ engine::Task LoadFromFile::LoadMaterial(std::string name, std::function<void()> 
     if (cb) cb();
     co_return;
   }
-  engine::ZipOpenResult opened;
-  co_await OpenPackage(name, opened);
-  if (!opened) co_return;
-  std::shared_ptr<engine::Material> material = ReadMaterial(*opened.package, name);
-  if (!MatDic.contains(name)) MatDic[name] = MaterialArray{material};
-  opened.package.reset();
+  PackageRead read;
+  co_await ReadPackage(name, PackagePart::Material, "", read);
+  if (!read.opened) co_return;
+  if (!MatDic.contains(name)) MatDic[name] = MaterialArray{read.material};
   if (cb) cb();
 }
 
@@ -254,25 +319,14 @@ engine::Task LoadFromFile::SetMaterialAsy(engine::Ref<engine::GameObject> obj, s
     if (cb) cb();
     co_return;
   }
-  engine::ZipOpenResult opened;
-  co_await OpenPackage(mName, opened);
-  if (!opened) co_return;
-  const engine::ZipPackage& package = *opened.package;
-  std::shared_ptr<engine::Material> material = ReadMaterial(package, mName);
+  PackageRead read;
+  co_await ReadPackage(mName, PackagePart::MaterialAndClips, "", read);
+  if (!read.opened) co_return;
   if (engine::GameObject* o = obj.get())
-    if (auto* renderer = o->GetComponent<engine::Renderer>()) renderer->sharedMaterials = MaterialArray{material};
-
+    if (auto* renderer = o->GetComponent<engine::Renderer>()) renderer->sharedMaterials = MaterialArray{read.material};
   audioDic.clear();
-  for (const engine::ZipEntryInfo& entry : package.entries()) {
-    if (entry.directory) continue;
-    std::string clipName;
-    if (EndsWith(entry.name, ".wav") || EndsWith(entry.name, ".ogg"))
-      clipName = entry.name.substr(0, entry.name.size() - 4);
-    if (clipName.empty() || audioDic.contains(clipName)) continue;
-    if (auto clip = ReadClip(package, clipName)) audioDic[clipName] = std::move(clip);
-  }
+  for (auto& [clipName, clip] : read.clips) audioDic[clipName] = std::move(clip);
   if (cb) cb();
-  opened.package.reset();
 }
 
 void LoadFromFile::SetAudio(engine::AudioSource* aus, const std::string& path, const std::string& name,
@@ -282,11 +336,10 @@ void LoadFromFile::SetAudio(engine::AudioSource* aus, const std::string& path, c
 
 engine::Task LoadFromFile::SetAudioSy(engine::Ref<engine::AudioSource> aus, std::string path, std::string name,
                                       std::function<void()> cb) {
-  engine::ZipOpenResult opened;
-  co_await OpenPackage(name, opened);
-  if (!opened) co_return;
-  std::shared_ptr<engine::AudioClip> clip = ReadClip(*opened.package, path);
-  opened.package.reset();
+  PackageRead read;
+  co_await ReadPackage(name, PackagePart::OneClip, path, read);
+  if (!read.opened) co_return;
+  std::shared_ptr<engine::AudioClip> clip = read.clips.empty() ? nullptr : read.clips.front().second;
   if (engine::AudioSource* source = aus.get()) {
     source->SetClip(clip);
     if (clip && !audioDic.contains(path)) CacheClip(path, clip);

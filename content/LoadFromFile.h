@@ -13,7 +13,9 @@
 // One shared instance (a persistent scene object "LoadFromFile"): the first instance
 // that wakes up registers as the shared one and empties the caches; later instances
 // do not replace it; Instance() creates one when none is registered. The asynchronous
-// steps are tasks of the instance they were called on, on the main thread; a step
+// steps are tasks of the instance they were called on, on the main thread; opening a
+// package and decoding its pictures and sounds happens on the engine's background
+// queue (engine::BackgroundQueue), so that a large package never stalls frames; a step
 // that cannot finish (no package file, a package that does not open) ends without
 // running its callback, and the destroyed instance's tasks end with it.
 //
@@ -61,6 +63,9 @@ class LoadFromFile : public engine::Component {
   // Bounds for what a package may hand us.
   static constexpr uint64_t kMaxMaterialBytes = 1 << 20;
   static constexpr int kMaxTextureSide = 2048;
+  // Decoded sound of one package together (SetMat takes all its clips): the clips past
+  // it are refused with a warning.
+  static constexpr size_t kMaxPackageAudioBytes = size_t(48) << 20;
 
   // The shared instance, created (as a persistent scene object) when none is registered.
   static LoadFromFile* Instance();
@@ -106,10 +111,15 @@ class LoadFromFile : public engine::Component {
   // PackagePath when that file exists; none otherwise (a warning for an unsafe name).
   static std::optional<std::filesystem::path> ExistingPackage(const std::string& name);
   // The material entry "<name>.mat" of `package` with its textures, or null (and a
-  // warning) when it is missing or malformed.
+  // warning) when it is missing or malformed. Any thread, like ReadClip.
   static std::shared_ptr<engine::Material> ReadMaterial(const engine::ZipPackage& package, const std::string& name);
-  // The clip entry "<clip>.wav" (else "<clip>.ogg") of `package`, or null.
-  static std::shared_ptr<engine::AudioClip> ReadClip(const engine::ZipPackage& package, const std::string& clip);
+  // The clip entry "<clip>.wav" (else "<clip>.ogg") of `package`, or null (and a
+  // warning) when it is missing, damaged, larger than AudioClip::kMaxFileBytes or
+  // decodes to more than `maxDecodedBytes` (at most AudioClip::kMaxDecodedBytes; then
+  // `overBudget` is set). Any thread, one package per thread at a time.
+  static std::shared_ptr<engine::AudioClip> ReadClip(const engine::ZipPackage& package, const std::string& clip,
+                                                     size_t maxDecodedBytes = engine::AudioClip::kMaxDecodedBytes,
+                                                     bool* overBudget = nullptr);
 
  private:
   static bool HasBuiltInMaterial(const std::string& name);

@@ -14,14 +14,10 @@ extern "C" {
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
+#include "engine/video/FfmpegContainer.h"
 
 namespace engine {
 namespace {
-
-uint32_t U32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 float Clean(double v) {
   if (!std::isfinite(v)) return 0;
@@ -69,20 +65,21 @@ int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
     case SEEK_END: base = int64_t(r->size); break;
     default: return -1;
   }
+  if (offset > int64_t(r->size) || offset < -int64_t(r->size)) return -1;
   int64_t to = base + offset;
   if (to < 0 || to > int64_t(r->size)) return -1;
   r->pos = size_t(to);
   return to;
 }
 
-// Owns everything the Vorbis decode allocates.
-struct OggDecode {
+// Owns everything one decode allocates.
+struct StreamDecode {
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
-  ~OggDecode() {
+  ~StreamDecode() {
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
@@ -98,24 +95,41 @@ std::string AvError(int code) {
   return text;
 }
 
-// Appends one decoded frame as interleaved floats.
-bool AppendFrame(const AVFrame* f, int channels, std::vector<float>& out, std::string& error) {
-  const int n = f->nb_samples;
-  auto planar = av_sample_fmt_is_planar(AVSampleFormat(f->format));
-  auto sample = [&](int ch, int i) -> double {
-    int plane = planar ? ch : 0;
-    int index = planar ? i : i * channels + ch;
-    const uint8_t* p = f->extended_data[plane];
-    switch (av_get_packed_sample_fmt(AVSampleFormat(f->format))) {
-      case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(p)[index];
-      case AV_SAMPLE_FMT_DBL: return reinterpret_cast<const double*>(p)[index];
-      case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(p)[index] / 32768.0;
-      case AV_SAMPLE_FMT_S32: return reinterpret_cast<const int32_t*>(p)[index] / 2147483648.0;
-      case AV_SAMPLE_FMT_U8: return (reinterpret_cast<const uint8_t*>(p)[index] - 128) / 128.0;
-      default: return 0;
+std::string Size(size_t bytes) {
+  if (bytes % (size_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes >> 10) + " KiB";
+}
+
+// The containers a clip may come in and what may be inside.
+struct Container {
+  const char* demuxer;
+  const char* what;  // in error texts
+  bool pcm;          // plain samples: the header's sample size and block size must agree
+};
+constexpr Container kWav{"wav", "WAV", true};
+constexpr Container kOgg{"ogg", "Ogg", false};
+
+bool AllowedCodec(const Container& c, AVCodecID id) {
+  if (c.pcm) {
+    switch (id) {
+      case AV_CODEC_ID_PCM_U8:
+      case AV_CODEC_ID_PCM_S16LE:
+      case AV_CODEC_ID_PCM_S24LE:
+      case AV_CODEC_ID_PCM_S32LE:
+      case AV_CODEC_ID_PCM_F32LE:
+      case AV_CODEC_ID_PCM_F64LE: return true;
+      default: return false;
     }
-  };
-  switch (av_get_packed_sample_fmt(AVSampleFormat(f->format))) {
+  }
+  return id == AV_CODEC_ID_VORBIS || id == AV_CODEC_ID_OPUS || id == AV_CODEC_ID_FLAC;
+}
+
+// Appends one decoded frame as interleaved floats; the budget is checked before the
+// samples grow, and the vector grows geometrically so a whole decode stays linear.
+bool AppendFrame(const AVFrame* f, int channels, size_t maxSamples, std::vector<float>& out, std::string& error) {
+  const size_t n = size_t(std::max(f->nb_samples, 0));
+  const AVSampleFormat packed = av_get_packed_sample_fmt(AVSampleFormat(f->format));
+  switch (packed) {
     case AV_SAMPLE_FMT_FLT:
     case AV_SAMPLE_FMT_DBL:
     case AV_SAMPLE_FMT_S16:
@@ -123,128 +137,40 @@ bool AppendFrame(const AVFrame* f, int channels, std::vector<float>& out, std::s
     case AV_SAMPLE_FMT_U8: break;
     default: error = "unsupported decoded sample format"; return false;
   }
-  out.reserve(out.size() + size_t(n) * size_t(channels));
-  for (int i = 0; i < n; ++i)
-    for (int ch = 0; ch < channels; ++ch) out.push_back(Clean(sample(ch, i)));
+  const size_t add = n * size_t(channels);
+  if (add > maxSamples - out.size()) {
+    error = std::string(AudioClip::kTooLargeError) + Size(maxSamples * sizeof(float));
+    return false;
+  }
+  const bool planar = av_sample_fmt_is_planar(AVSampleFormat(f->format));
+  size_t at = out.size();
+  out.resize(at + add);
+  float* dst = out.data() + at;
+  for (int ch = 0; ch < channels; ++ch) {
+    const uint8_t* p = f->extended_data[planar ? ch : 0];
+    const size_t stride = planar ? 1 : size_t(channels);
+    const size_t first = planar ? 0 : size_t(ch);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t index = first + i * stride;
+      double v = 0;
+      switch (packed) {
+        case AV_SAMPLE_FMT_FLT: v = reinterpret_cast<const float*>(p)[index]; break;
+        case AV_SAMPLE_FMT_DBL: v = reinterpret_cast<const double*>(p)[index]; break;
+        case AV_SAMPLE_FMT_S16: v = reinterpret_cast<const int16_t*>(p)[index] / 32768.0; break;
+        case AV_SAMPLE_FMT_S32: v = reinterpret_cast<const int32_t*>(p)[index] / 2147483648.0; break;
+        default: v = (p[index] - 128) / 128.0; break;
+      }
+      dst[i * size_t(channels) + size_t(ch)] = Clean(v);
+    }
+  }
   return true;
 }
 
-}  // namespace
-
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
-                                             std::vector<float> samples) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::move(name);
-  clip->frequency = frequency;
-  clip->channels = channels;
-  clip->samples = std::move(samples);
-  return clip;
-}
-
-bool AudioClip::DecodeWav(std::string_view bytes, AudioClip& out, std::string& error) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t size = bytes.size();
-  if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) {
-    error = "not a RIFF/WAVE file";
-    return false;
-  }
-  int format = -1, channels = 0, frequency = 0, blockAlign = 0, bits = 0;
-  const unsigned char* data = nullptr;
-  size_t dataSize = 0;
-  size_t pos = 12;
-  while (pos + 8 <= size) {
-    const unsigned char* id = p + pos;
-    size_t chunk = U32(p + pos + 4);
-    pos += 8;
-    size_t avail = size - pos;
-    if (std::memcmp(id, "fmt ", 4) == 0) {
-      if (chunk < 16 || chunk > avail) {
-        error = "truncated format chunk";
-        return false;
-      }
-      const unsigned char* f = p + pos;
-      format = U16(f);
-      channels = U16(f + 2);
-      frequency = int(U32(f + 4));
-      blockAlign = U16(f + 12);
-      bits = U16(f + 14);
-      if (format == 0xFFFE) {  // extensible: the sub-format's first two bytes are the real tag
-        if (chunk < 40) {
-          error = "truncated extensible format chunk";
-          return false;
-        }
-        format = U16(f + 24);
-      }
-    } else if (std::memcmp(id, "data", 4) == 0) {
-      // Streaming writers leave the size too large (0xFFFFFFFF); take what is there.
-      data = p + pos;
-      dataSize = std::min(chunk, avail);
-    }
-    if (chunk > avail) break;
-    pos += chunk + (chunk & 1);
-  }
-  if (format < 0) {
-    error = "no format chunk";
-    return false;
-  }
-  if (!data) {
-    error = "no data chunk";
-    return false;
-  }
-  if (!CheckFormat(channels, frequency, error)) return false;
-  bool isFloat = format == 3;
-  if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) &&
-      !(isFloat && (bits == 32 || bits == 64))) {
-    error = "unsupported encoding (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
-    return false;
-  }
-  const int bytesPerSample = bits / 8;
-  if (blockAlign != bytesPerSample * channels) {
-    error = "inconsistent block size";
-    return false;
-  }
-  size_t frames = dataSize / size_t(blockAlign);
-  if (frames > MaxFrames(frequency)) {
-    error = "longer than " + std::to_string(int(kMaxSeconds)) + " s";
-    return false;
-  }
-  std::vector<float> samples(frames * size_t(channels));
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const unsigned char* s = data + i * size_t(bytesPerSample);
-    double v = 0;
-    if (isFloat && bits == 32) {
-      float f;
-      std::memcpy(&f, s, 4);
-      v = f;
-    } else if (isFloat) {
-      double d;
-      std::memcpy(&d, s, 8);
-      v = d;
-    } else if (bits == 8) {
-      v = (int(s[0]) - 128) / 128.0;
-    } else if (bits == 16) {
-      v = int16_t(U16(s)) / 32768.0;
-    } else if (bits == 24) {
-      int32_t x = int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24) >> 8;
-      v = x / 8388608.0;
-    } else {
-      v = int32_t(U32(s)) / 2147483648.0;
-    }
-    samples[i] = Clean(v);
-  }
-  out.frequency = frequency;
-  out.channels = channels;
-  out.samples = std::move(samples);
-  return true;
-}
-
-bool AudioClip::DecodeOgg(std::string_view bytes, AudioClip& out, std::string& error) {
-  if (bytes.size() < 4 || bytes.substr(0, 4) != "OggS") {
-    error = "not an Ogg file";
-    return false;
-  }
+bool Decode(const Container& c, std::string_view bytes, AudioClip& out, std::string& error, size_t maxBytes) {
+  FfmpegContainer::RouteLibraryLogs();
+  const size_t maxSamples = std::min(maxBytes, AudioClip::kMaxDecodedBytes) / sizeof(float);
   MemoryReader reader{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-  OggDecode d;
+  StreamDecode d;
   constexpr int kIoBuffer = 4096;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
   if (!buffer) {
@@ -264,35 +190,55 @@ bool AudioClip::DecodeOgg(std::string_view bytes, AudioClip& out, std::string& e
   }
   d.format->pb = d.io;
   d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  // Only the Ogg demuxer may look at the bytes.
-  const AVInputFormat* ogg = av_find_input_format("ogg");
-  if (!ogg) {
-    error = "this build has no Ogg support";
+  const std::string unreadable = std::string("cannot read the ") + c.what + " stream: ";
+  // Only the named demuxer may look at the bytes.
+  const AVInputFormat* demuxer = av_find_input_format(c.demuxer);
+  if (!demuxer) {
+    error = std::string("this build cannot read ") + c.what;
     avformat_free_context(d.format);
     d.format = nullptr;
     return false;
   }
-  if (int rc = avformat_open_input(&d.format, nullptr, ogg, nullptr); rc < 0) {
-    error = "cannot read the Ogg stream: " + AvError(rc);
+  if (int rc = avformat_open_input(&d.format, nullptr, demuxer, nullptr); rc < 0) {
+    error = unreadable + AvError(rc);
     return false;  // avformat_open_input freed the context
   }
-  if (int rc = avformat_find_stream_info(d.format, nullptr); rc < 0) {
-    error = "cannot read the Ogg stream: " + AvError(rc);
-    return false;
-  }
+  // Plain samples are described by the header alone.
+  if (!c.pcm)
+    if (int rc = avformat_find_stream_info(d.format, nullptr); rc < 0) {
+      error = unreadable + AvError(rc);
+      return false;
+    }
   int stream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (stream < 0) {
+    // A stream without channels is not offered as the best one; say what is wrong with it.
+    for (unsigned i = 0; i < d.format->nb_streams; ++i)
+      if (const AVCodecParameters* p = d.format->streams[i]->codecpar; p->codec_type == AVMEDIA_TYPE_AUDIO)
+        if (!CheckFormat(p->ch_layout.nb_channels, p->sample_rate, error)) return false;
     error = "no audio stream";
     return false;
   }
   const AVCodecParameters* par = d.format->streams[stream]->codecpar;
-  if (par->codec_id != AV_CODEC_ID_VORBIS && par->codec_id != AV_CODEC_ID_OPUS && par->codec_id != AV_CODEC_ID_FLAC) {
-    error = "unsupported codec in the Ogg stream";
+  if (!AllowedCodec(c, par->codec_id)) {
+    error = std::string("unsupported encoding in the ") + c.what + " stream (" + avcodec_get_name(par->codec_id) +
+            ", " + std::to_string(par->bits_per_coded_sample) + " bits)";
     return false;
+  }
+  if (!CheckFormat(par->ch_layout.nb_channels, par->sample_rate, error)) return false;
+  if (c.pcm) {
+    const int bits = av_get_bits_per_sample(par->codec_id);
+    if (par->bits_per_coded_sample != bits) {
+      error = "unsupported encoding (" + std::to_string(par->bits_per_coded_sample) + " bits)";
+      return false;
+    }
+    if (par->block_align != bits / 8 * par->ch_layout.nb_channels) {
+      error = "inconsistent block size";
+      return false;
+    }
   }
   const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
   if (!decoder) {
-    error = "no decoder for the Ogg stream";
+    error = std::string("no decoder for the ") + c.what + " stream";
     return false;
   }
   d.codec = avcodec_alloc_context3(decoder);
@@ -326,11 +272,11 @@ bool AudioClip::DecodeOgg(std::string_view bytes, AudioClip& out, std::string& e
         error = "the stream changes its format midway";
         return false;
       }
-      bool ok = AppendFrame(d.frame, channels, samples, error);
+      bool ok = AppendFrame(d.frame, channels, maxSamples, samples, error);
       av_frame_unref(d.frame);
       if (!ok) return false;
       if (samples.size() / size_t(channels) > MaxFrames(frequency)) {
-        error = "longer than " + std::to_string(int(kMaxSeconds)) + " s";
+        error = "longer than " + std::to_string(int(AudioClip::kMaxSeconds)) + " s";
         return false;
       }
     }
@@ -339,7 +285,7 @@ bool AudioClip::DecodeOgg(std::string_view bytes, AudioClip& out, std::string& e
     int rc = av_read_frame(d.format, d.packet);
     if (rc == AVERROR_EOF) break;
     if (rc < 0) {
-      error = "cannot read the Ogg stream: " + AvError(rc);
+      error = unreadable + AvError(rc);
       return false;
     }
     if (d.packet->stream_index == stream) rc = avcodec_send_packet(d.codec, d.packet);
@@ -360,6 +306,34 @@ bool AudioClip::DecodeOgg(std::string_view bytes, AudioClip& out, std::string& e
   out.channels = channels;
   out.samples = std::move(samples);
   return true;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
+                                             std::vector<float> samples) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->frequency = frequency;
+  clip->channels = channels;
+  clip->samples = std::move(samples);
+  return clip;
+}
+
+bool AudioClip::DecodeWav(std::string_view bytes, AudioClip& out, std::string& error, size_t maxDecodedBytes) {
+  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+    error = "not a RIFF/WAVE file";
+    return false;
+  }
+  return Decode(kWav, bytes, out, error, maxDecodedBytes);
+}
+
+bool AudioClip::DecodeOgg(std::string_view bytes, AudioClip& out, std::string& error, size_t maxDecodedBytes) {
+  if (bytes.size() < 4 || bytes.substr(0, 4) != "OggS") {
+    error = "not an Ogg file";
+    return false;
+  }
+  return Decode(kOgg, bytes, out, error, maxDecodedBytes);
 }
 
 void AudioClip::RegisterLoader(Resources& resources) {

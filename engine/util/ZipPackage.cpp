@@ -2,13 +2,7 @@
 
 #include <zip.h>
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <thread>
-
-#include "engine/core/Engine.h"
+#include "engine/core/BackgroundQueue.h"
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 
@@ -19,54 +13,6 @@ std::string ZipErrorText(zip_error_t* error) {
   const char* text = zip_error_strerror(error);
   return text ? text : "unknown error";
 }
-
-// Opens packages off the main thread, one at a time, and hands the results back
-// through Engine::Post. Installed as a service of the engine on first use; its
-// destructor waits for the open in progress, after which nothing more is posted.
-class ZipOpenWorker {
- public:
-  explicit ZipOpenWorker(Engine& engine) : engine_(engine), thread_([this] { Run(); }) {}
-  ~ZipOpenWorker() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-
-  void Add(std::function<void()> job) {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_all();
-  }
-
-  Engine& engine() { return engine_; }
-
- private:
-  void Run() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (stop_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  Engine& engine_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool stop_ = false;
-  std::thread thread_;
-};
 
 }  // namespace
 
@@ -143,17 +89,7 @@ ZipOpenResult ZipPackage::OpenBytes(std::string bytes, std::string label, ZipLim
 }
 
 Future<ZipOpenResult> ZipPackage::OpenAsync(const std::filesystem::path& file, ZipLimits limits) {
-  Engine& engine = Engine::Get();
-  auto* worker = engine.Service<ZipOpenWorker>();
-  if (!worker) worker = engine.InstallService(std::make_shared<ZipOpenWorker>(engine));
-  Promise<ZipOpenResult> promise;
-  Engine* target = &worker->engine();
-  worker->Add([promise, file, limits, target]() mutable {
-    auto result = std::make_shared<ZipOpenResult>(Open(file, limits));
-    // The worker is joined before the engine goes away, so the engine is still there.
-    target->Post([promise, result]() mutable { promise.Set(std::move(*result)); });
-  });
-  return promise.GetFuture();
+  return RunInBackground<ZipOpenResult>([file, limits] { return Open(file, limits); });
 }
 
 bool ZipPackage::Contains(std::string_view name) const { return Find(name) != nullptr; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 #include "analytics/EventLogger.h"
 #include "engine/audio/AudioSource.h"
@@ -14,6 +15,7 @@
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
+#include "tests/common/AudioFiles.h"
 #include "tests/common/EngineTest.h"
 #include "tests/content/DownloadTestSupport.h"
 
@@ -269,6 +271,113 @@ TEST_F(LoadFromFileTest, UnreadablePackagesEndEveryOperationWithoutItsCallback) 
     EXPECT_EQ(source->clip(), kept);
   }
   EXPECT_TRUE(loader->audioDic.empty());
+}
+
+TEST_F(LoadFromFileTest, APackagesSoundsTogetherAreCapped) {
+  // Four clips of 8-bit silence, each about 21 MiB once decoded: a small package (the zip
+  // squeezes the silence) whose sounds together are far past the cap.
+  const std::string loud = testing_support::WavFile(1, 44100, 8, testing_support::Silence(1, 5'500'000));
+  std::vector<downloadtest::ZipEntry> entries = downloadtest::SlimePackage("loud", "quiet");
+  for (int i = 1; i <= 4; ++i) entries.push_back({"loud_" + std::to_string(i) + ".wav", loud});
+  downloadtest::WriteZip(Package("loud"), entries);
+  ASSERT_LT(fs::file_size(Package("loud")), 1'000'000u);
+
+  engine::LogCapture cap;
+  LoadFromFile* loader = LoadFromFile::Instance();
+  bool set = false;
+  loader->SetMat(Body()->gameObject(), "loud", [&] { set = true; });
+  ASSERT_TRUE(RunUntil(engine(), [&] { return set; }));
+  size_t decoded = 0;
+  for (const auto& [name, clip] : loader->audioDic) decoded += clip->decodedBytes();
+  EXPECT_LE(decoded, LoadFromFile::kMaxPackageAudioBytes);
+  for (const char* name : {"quiet_1", "quiet_2", "quiet_3", "loud_1", "loud_2"})
+    EXPECT_NE(loader->GetAC(name), nullptr) << name;
+  EXPECT_EQ(loader->GetAC("loud_3"), nullptr);
+  EXPECT_EQ(loader->GetAC("loud_4"), nullptr);
+  EXPECT_TRUE(downloadtest::Logged(cap, engine::LogLevel::Warning,
+                                   "its sounds decode to more than 48 MiB; refused loud_3, loud_4"));
+}
+
+// The uncompressed size an entry declares, changed in its local header and in the
+// central directory alike, so the archive stays consistent and only the size lies.
+std::string WithDeclaredSize(std::string zip, const std::string& entry, uint32_t size) {
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) zip[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](size_t at) { return size_t(uint8_t(zip[at])) | size_t(uint8_t(zip[at + 1])) << 8; };
+  int patched = 0;
+  for (size_t at = 0; at + 46 < zip.size(); ++at) {
+    if (zip.compare(at, 4, "PK\x03\x04") == 0 && zip.compare(at + 30, entry.size(), entry) == 0 &&
+        u16(at + 26) == entry.size()) {
+      put32(at + 22, size);
+      ++patched;
+    } else if (zip.compare(at, 4, "PK\x01\x02") == 0 && zip.compare(at + 46, entry.size(), entry) == 0 &&
+               u16(at + 28) == entry.size()) {
+      put32(at + 24, size);
+      ++patched;
+    }
+  }
+  EXPECT_EQ(patched, 2) << entry;
+  return zip;
+}
+
+TEST_F(LoadFromFileTest, AClipWhoseDeclaredSizeLiesIsRefused) {
+  WritePackage("liar", "liar");
+  const std::string honest = downloadtest::ReadBytes(Package("liar"));
+  const size_t real = downloadtest::Wav(100).size();
+  struct Case {
+    const char* what;
+    uint32_t declared;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"smaller than the data", uint32_t(real / 2), "is damaged: more data than its stored size"},
+      {"larger than the data", uint32_t(8 << 20), "is damaged"},
+      {"over the file cap", uint32_t(engine::AudioClip::kMaxFileBytes + 1), "is too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(engine::WriteFileAtomic(Package("liar"), WithDeclaredSize(honest, "liar_1.wav", c.declared)));
+    engine::LogCapture cap;
+    auto* source = engine().world().CreateObject("Source")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::AudioClip::Create("old", 22050, 1, std::vector<float>(7)));
+    bool done = false;
+    LoadFromFile::Instance()->SetAudio(source, "liar_1", "liar", [&] { done = true; });
+    ASSERT_TRUE(RunUntil(engine(), [&] { return done; }));
+    EXPECT_EQ(source->clip(), nullptr);
+    EXPECT_TRUE(downloadtest::Logged(cap, engine::LogLevel::Warning, c.error));
+    // The honest clips of the same package still load.
+    done = false;
+    LoadFromFile::Instance()->SetAudio(source, "liar_2", "liar", [&] { done = true; });
+    ASSERT_TRUE(RunUntil(engine(), [&] { return done; }));
+    ASSERT_NE(source->clip(), nullptr);
+    EXPECT_EQ(source->clip()->frameCount(), 200u);
+  }
+}
+
+TEST_F(LoadFromFileTest, PackagesAreDecodedOffTheMainThread) {
+  std::vector<downloadtest::ZipEntry> entries = downloadtest::SlimePackage("slow", "slow");
+  entries.push_back({"slow_bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk"});
+  entries[1].data = "not a picture";  // the material's texture
+  downloadtest::WriteZip(Package("slow"), entries);
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::thread::id>> lines;
+  int sink = engine::Log::AddSink([&](const engine::LogLine& line) {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(line.text, std::this_thread::get_id());
+  });
+  bool set = false;
+  LoadFromFile::Instance()->SetMat(Body()->gameObject(), "slow", [&] { set = true; });
+  EXPECT_TRUE(RunUntil(engine(), [&] { return set; }));
+  engine::Log::RemoveSink(sink);
+  int decodeLines = 0;
+  for (const auto& [text, thread] : lines) {
+    if (text.find("texture slow_main.png") == std::string::npos && text.find("clip slow_bad.wav") == std::string::npos)
+      continue;
+    ++decodeLines;
+    EXPECT_NE(thread, std::this_thread::get_id()) << text;
+  }
+  EXPECT_EQ(decodeLines, 2);
 }
 
 TEST_F(LoadFromFileTest, SetAudioKeepsAtMostThreeClips) {

@@ -12,6 +12,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "tests/common/AudioFiles.h"
+#include "tests/engine/AllocationCount.h"
 #include "tests/engine/EngineTestHelpers.h"
 
 using engine::AudioClip;
@@ -26,6 +28,12 @@ void Put16(std::string& s, uint32_t v) {
 void Put32(std::string& s, uint32_t v) {
   Put16(s, v & 0xFFFF);
   Put16(s, v >> 16);
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += char(v & 0xFF);
+  return s;
 }
 
 // A RIFF/WAVE file with the given format fields and raw sample bytes.
@@ -43,12 +51,13 @@ std::string Wav(int format, int channels, int rate, int bits, const std::string&
     Put16(fmt, 22);
     Put16(fmt, uint32_t(bits));
     Put32(fmt, 0);
+    // The sub-format GUID: the format tag, then the rest of the standard base GUID.
     Put16(fmt, uint32_t(format));
-    fmt += std::string(14, '\0');
+    fmt += Bytes({0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
   }
   std::string body = "WAVE";
   // An odd-sized chunk before the format, to check the padding byte is skipped.
-  body += "LIST";
+  body += "odd ";
   Put32(body, 3);
   body += "abc";
   body += '\0';
@@ -63,11 +72,6 @@ std::string Wav(int format, int channels, int rate, int bits, const std::string&
   return out + body;
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += char(v & 0xFF);
-  return s;
-}
 
 std::string Floats32(std::initializer_list<float> values) {
   std::string s;
@@ -186,8 +190,8 @@ TEST(AudioClipWav, RefusesMalformedFilesAndKeepsTheClip) {
   const Case cases[] = {
       {"empty", "", "not a RIFF/WAVE"},
       {"other RIFF", "RIFF\x04\0\0\0AVI ", "not a RIFF/WAVE"},
-      {"no data", noData, "no data chunk"},
-      {"truncated format", truncatedFmt, "truncated format"},
+      {"no data", noData, "cannot read the WAV stream"},
+      {"truncated format", truncatedFmt, "cannot read the WAV stream"},
       {"no channels", Wav(1, 0, 8000, 16, "", 2), "channel count"},
       {"nine channels", Wav(1, 9, 8000, 16, ""), "channel count"},
       {"rate too low", Wav(1, 1, 10, 16, ""), "sample rate"},
@@ -252,6 +256,87 @@ TEST(AudioClipOgg, RefusesBrokenStreams) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(clip.samples.empty());
   }
+}
+
+// A tone at half amplitude, `channels` wide.
+std::vector<float> Tone(int channels, int rate, double seconds) {
+  std::vector<float> out(size_t(seconds * rate) * size_t(channels));
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = float(0.5 * std::sin(2 * M_PI * 440.0 * double(i / size_t(channels)) / rate));
+  return out;
+}
+
+TEST(AudioClipOgg, DecodesEveryCodecItAllows) {
+  struct Case {
+    const char* encoder;
+    int channels;
+    int rate;
+  };
+  for (Case c : {Case{"libvorbis", 2, 44100}, Case{"flac", 1, 8000}, Case{"libopus", 2, 48000}}) {
+    SCOPED_TRACE(c.encoder);
+    std::string error;
+    const std::string file =
+        testing_support::OggFile(c.encoder, c.channels, c.rate, Tone(c.channels, c.rate, 0.5), &error);
+    ASSERT_FALSE(file.empty()) << error;
+    AudioClip clip;
+    ASSERT_TRUE(AudioClip::DecodeOgg(file, clip, error)) << error;
+    EXPECT_EQ(clip.channels, c.channels);
+    EXPECT_EQ(clip.frequency, c.rate);
+    EXPECT_NEAR(clip.length(), 0.5f, 0.03f);
+  }
+}
+
+TEST(AudioClipOgg, DecodingGrowsTheSamplesInLinearTime) {
+  // 20 s of stereo: grown frame by frame to the exact size, the buffer would be copied
+  // over and over (gigabytes); grown geometrically, it costs about twice its size.
+  std::string error;
+  const std::string file = testing_support::OggFile("libvorbis", 2, 44100, Tone(2, 44100, 20), &error);
+  ASSERT_FALSE(file.empty()) << error;
+  AudioClip clip;
+  size_t allocated = 0;
+  {
+    enginetest::AllocationCount count;
+    ASSERT_TRUE(AudioClip::DecodeOgg(file, clip, error)) << error;
+    allocated = count.bytes();
+  }
+  EXPECT_NEAR(clip.length(), 20.0f, 0.05f);
+  EXPECT_LT(allocated, 4 * clip.decodedBytes()) << "allocated " << allocated << " bytes for " << clip.decodedBytes();
+}
+
+TEST(AudioClipCaps, ClipsDecodingPastTheCapAreRefused) {
+  // Small files of silence that decode to far more than any slime sound needs.
+  const std::string hugeOgg = testing_support::OggFile("flac", 8, 384000, testing_support::Silence(8, 30 * 384000));
+  const std::string hugeWav = testing_support::WavFile(1, 384000, 8, testing_support::Silence(1, 7'000'000));
+  const std::string smallWav = testing_support::WavFile(2, 44100, 16, testing_support::Silence(2, 44100));
+  ASSERT_FALSE(hugeOgg.empty());
+  ASSERT_LT(hugeOgg.size(), 200'000u);
+  struct Case {
+    const char* what;
+    const std::string& file;
+    bool ogg;
+    size_t budget;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"30 s of 8 channels at 384 kHz in Ogg", hugeOgg, true, AudioClip::kMaxDecodedBytes, "decodes to more than 24 MiB"},
+      {"18 s at 384 kHz in 8-bit WAV", hugeWav, false, AudioClip::kMaxDecodedBytes, "decodes to more than 24 MiB"},
+      {"over the budget the caller gives", smallWav, false, 100'000, "decodes to more than 97 KiB"},
+      {"a budget over the cap is the cap", hugeWav, false, size_t(1) << 30, "decodes to more than 24 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioClip clip;
+    clip.samples = {0.5f};
+    std::string error;
+    bool ok = c.ogg ? AudioClip::DecodeOgg(c.file, clip, error, c.budget)
+                    : AudioClip::DecodeWav(c.file, clip, error, c.budget);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(clip.samples, std::vector<float>{0.5f});
+  }
+  AudioClip fits;
+  std::string error;
+  EXPECT_TRUE(AudioClip::DecodeWav(smallWav, fits, error, 2 * 44100 * 4)) << error;
 }
 
 class AudioClipLoaderTest : public enginetest::TempAssetsTest {
