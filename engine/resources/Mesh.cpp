@@ -123,9 +123,13 @@ inline void Normalise(__m128& x, __m128& y, __m128& z) {
   z = _mm_and_ps(_mm_div_ps(z, len), live);
 }
 
-// (x, y, z, 0) without reading past the vertex.
+// (x, y, z, 0) without reading past the vertex. x and y are one 8-byte load, copied
+// out first: vertices sit at 4-byte boundaries, and a double read through a pointer
+// there would be a misaligned access.
 inline __m128 LoadVertex(const float* p) {
-  return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))), _mm_load_ss(p + 2));
+  double xy;
+  std::memcpy(&xy, p, sizeof xy);
+  return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(&xy)), _mm_load_ss(p + 2));
 }
 
 // cross(b - a, c - a) of (x, y, z, 0) vectors; the fourth lane stays 0.
