@@ -112,8 +112,8 @@ bool AutomationRunner::SetScript(const json& steps, std::string& error) {
         engine::TouchPhase phase;
         if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || !t.contains("phase") ||
             !t["phase"].is_string() || !engine::ParseTouchPhase(t["phase"].get<std::string>().c_str(), phase) ||
-            !t.contains("x") || !t["x"].is_number() || !t.contains("y") || !t["y"].is_number() ||
-            (t.contains("pressure") && !t["pressure"].is_number())) {
+            !t.contains("x") || !engine::JsonToFloat(t["x"]) || !t.contains("y") || !engine::JsonToFloat(t["y"]) ||
+            (t.contains("pressure") && !engine::JsonToFloat(t["pressure"]))) {
           error = where + "a touch needs an integer \"id\", a \"phase\" (began, moved, stationary, ended, cancelled) "
                           "and numbers \"x\" and \"y\"";
           return false;
@@ -298,8 +298,9 @@ bool AutomationRunner::Run(std::string& error) {
       for (const json& t : v) {
         engine::TouchPhase phase;
         engine::ParseTouchPhase(t["phase"].get<std::string>().c_str(), phase);
-        touches.push_back(
-            {t["id"].get<int>(), phase, {t["x"].get<float>(), t["y"].get<float>()}, t.value("pressure", 1.0f)});
+        const float pressure = t.contains("pressure") ? *engine::JsonToFloat(t["pressure"]) : 1.0f;
+        touches.push_back({t["id"].get<int>(), phase, {*engine::JsonToFloat(t["x"]), *engine::JsonToFloat(t["y"])},
+                           pressure});
       }
       TouchFrame(touches);
     } else if (key == "wait") {

@@ -1,8 +1,6 @@
 #include "content/JsonDump.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <system_error>
 #include <utility>
 
@@ -67,10 +65,9 @@ class FieldReader {
     const json* v = Find(key);
     if (!v) return;
     if (!v->is_number()) return Fail(key, "must be a number");
-    double d = v->get<double>();
-    // A narrowing cast outside the float range has no defined result.
-    if (!(std::fabs(d) <= double(FLT_MAX))) return Fail(key, "is out of the float range");
-    out = static_cast<float>(d);
+    std::optional<float> f = engine::JsonToFloat(*v);
+    if (!f) return Fail(key, "is out of the float range");
+    out = *f;
   }
 
   void ModelType(const char* key, SlimeModelType& out) {

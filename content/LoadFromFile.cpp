@@ -28,9 +28,13 @@ namespace {
 
 engine::Color ReadColor(const json& j, engine::Color fallback) {
   if (!j.is_array() || j.size() < 3 || j.size() > 4) return fallback;
-  for (const json& v : j)
-    if (!v.is_number()) return fallback;
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+  float c[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < j.size(); ++i) {
+    std::optional<float> f = engine::JsonToFloat(j[i]);
+    if (!f) return fallback;
+    c[i] = *f;
+  }
+  return {c[0], c[1], c[2], c[3]};
 }
 
 std::shared_ptr<engine::Texture2D> ReadTexture(const engine::ZipPackage& package, const std::string& entry) {
@@ -245,7 +249,7 @@ std::shared_ptr<engine::Material> LoadFromFile::ReadMaterial(const engine::ZipPa
   }
   if (auto it = j.find("floats"); it != j.end() && it->is_object())
     for (auto& [key, value] : it->items())
-      if (value.is_number()) material->floats[key] = value.get<float>();
+      if (std::optional<float> f = engine::JsonToFloat(value)) material->floats[key] = *f;
   if (auto it = j.find("colors"); it != j.end() && it->is_object())
     for (auto& [key, value] : it->items()) material->colors[key] = ReadColor(value, engine::Color{});
   return material;

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/util/JsonParse.h"
 
 namespace engine {
 
@@ -82,13 +83,15 @@ void AudioSource::Register(ComponentRegistry& registry) {
               })
       .Custom("panStereo",
               [](AudioSource& s, const nlohmann::json& j, TemplateContext&) {
-                if (!j.is_number()) return false;
-                s.SetPanStereo(j.get<float>());
+                std::optional<float> pan = JsonToFloat(j);
+                if (!pan) return false;
+                s.SetPanStereo(*pan);
                 return true;
               })
       .Custom("volume", [](AudioSource& s, const nlohmann::json& j, TemplateContext&) {
-        if (!j.is_number()) return false;
-        s.SetVolume(j.get<float>());
+        std::optional<float> volume = JsonToFloat(j);
+        if (!volume) return false;
+        s.SetVolume(*volume);
         return true;
       });
 }

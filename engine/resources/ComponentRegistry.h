@@ -28,6 +28,7 @@
 #include "engine/math/Math.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 
 namespace engine {
@@ -138,6 +139,10 @@ bool ReadValue(const nlohmann::json& j, V& out, TemplateContext& ctx) {
   } else if constexpr (std::is_integral_v<V>) {
     if (!j.is_number_integer()) return false;
     out = j.get<V>();
+  } else if constexpr (std::is_same_v<V, float>) {
+    std::optional<float> f = JsonToFloat(j);
+    if (!f) return false;
+    out = *f;
   } else if constexpr (std::is_floating_point_v<V>) {
     if (!j.is_number()) return false;
     out = j.get<V>();
@@ -149,27 +154,32 @@ bool ReadValue(const nlohmann::json& j, V& out, TemplateContext& ctx) {
     if (!j.is_array() || int(j.size()) != n) return false;
     V tmp;
     for (int i = 0; i < n; ++i) {
-      if (!j[i].is_number()) return false;
-      tmp[i] = j[i].template get<float>();
+      std::optional<float> f = JsonToFloat(j[i]);
+      if (!f) return false;
+      tmp[i] = *f;
     }
     out = tmp;
   } else if constexpr (std::is_same_v<V, Color>) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return false;
-      c[i] = j[i].template get<float>();
+      std::optional<float> f = JsonToFloat(j[i]);
+      if (!f) return false;
+      c[i] = *f;
     }
     out = {c[0], c[1], c[2], c[3]};
   } else if constexpr (std::is_same_v<V, Quaternion>) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    for (auto& e : j)
-      if (!e.is_number()) return false;
+    float q[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::optional<float> f = JsonToFloat(j[i]);
+      if (!f) return false;
+      q[i] = *f;
+    }
     if (j.size() == 3)
-      out = FromEuler({j[0].template get<float>(), j[1].template get<float>(), j[2].template get<float>()});
+      out = FromEuler({q[0], q[1], q[2]});
     else
-      out = Quaternion(j[3].template get<float>(), j[0].template get<float>(), j[1].template get<float>(),
-                       j[2].template get<float>());
+      out = Quaternion(q[3], q[0], q[1], q[2]);
   } else if constexpr (IsSharedAsset<V>::value) {
     using A = typename IsSharedAsset<V>::type;
     if (j.is_null()) {

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 
 namespace engine {
@@ -16,11 +17,14 @@ using nlohmann::json;
 bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string& where) {
   if (!node.contains(key)) return false;
   const json& a = node[key];
-  if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) {
-    Log::Error("Template " + where + ": '" + key + "' is not three numbers");
+  std::optional<float> v[3];
+  if (a.is_array() && a.size() == 3)
+    for (size_t i = 0; i < 3; ++i) v[i] = JsonToFloat(a[i]);
+  if (!v[0] || !v[1] || !v[2]) {
+    Log::Error("Template " + where + ": '" + key + "' is not three numbers in the float range");
     return false;
   }
-  out = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+  out = {*v[0], *v[1], *v[2]};
   return true;
 }
 

@@ -106,16 +106,17 @@ bool ReadFloats(const json& j, const char* key, std::vector<float>& out) {
   if (!a.is_array()) return false;
   out.reserve(a.size());
   for (auto& v : a) {
-    if (!v.is_number()) return false;
-    out.push_back(v.get<float>());
+    std::optional<float> f = JsonToFloat(v);
+    if (!f) return false;
+    out.push_back(*f);
   }
   return true;
 }
 
-// The number at `key`, or `fallback` when it is absent or not a number.
+// The number at `key`, or `fallback` when it is absent or not a float.
 float NumberOr(const json& j, const char* key, float fallback) {
   auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+  return it != j.end() ? JsonToFloat(*it).value_or(fallback) : fallback;
 }
 
 // Valid JSON whose top level is not an object is as unusable as broken JSON.
@@ -130,9 +131,13 @@ std::optional<json> ReadJsonObject(const fs::path& file) {
 
 Color ReadColor(const json& j, Color fallback) {
   if (!j.is_array() || j.size() < 3) return fallback;
-  for (auto& v : j)
-    if (!v.is_number()) return fallback;
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+  float c[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < j.size(); ++i) {
+    std::optional<float> f = JsonToFloat(j[i]);
+    if (!f) return fallback;
+    if (i < 4) c[i] = *f;
+  }
+  return {c[0], c[1], c[2], c[3]};
 }
 
 std::shared_ptr<Texture2D> LoadTexture(Resources& r, const std::string& path) {
@@ -194,10 +199,12 @@ void Resources::RegisterBuiltinLoaders() {
       }
       SpriteAtlas::Rect rc{
           NumberOr(e, "x", 0), NumberOr(e, "y", 0), NumberOr(e, "w", 0), NumberOr(e, "h", 0), 0.5f, 0.5f};
-      if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2 && e["pivot"][0].is_number() &&
-          e["pivot"][1].is_number()) {
-        rc.pivotX = e["pivot"][0].get<float>();
-        rc.pivotY = e["pivot"][1].get<float>();
+      if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2) {
+        std::optional<float> x = JsonToFloat(e["pivot"][0]), y = JsonToFloat(e["pivot"][1]);
+        if (x && y) {
+          rc.pivotX = *x;
+          rc.pivotY = *y;
+        }
       }
       atlas->rects[name] = rc;
     }
@@ -269,7 +276,7 @@ void Resources::RegisterBuiltinLoaders() {
     }
     if (j->contains("floats") && (*j)["floats"].is_object())
       for (auto& [k, v] : (*j)["floats"].items())
-        if (v.is_number()) m->floats[k] = v.get<float>();
+        if (std::optional<float> f = JsonToFloat(v)) m->floats[k] = *f;
     if (j->contains("colors") && (*j)["colors"].is_object())
       for (auto& [k, v] : (*j)["colors"].items()) m->colors[k] = ReadColor(v, Color{});
     return m;

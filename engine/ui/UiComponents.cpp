@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/util/JsonParse.h"
 
 namespace engine {
 
@@ -59,9 +60,13 @@ const std::initializer_list<const char*> kDirectionNames = {"LeftToRight", "Righ
 
 bool ReadRect(const json& j, UiRect& out) {
   if (!j.is_array() || j.size() != 4) return false;
-  for (auto& v : j)
-    if (!v.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+  float v[4];
+  for (size_t i = 0; i < 4; ++i) {
+    std::optional<float> f = JsonToFloat(j[i]);
+    if (!f) return false;
+    v[i] = *f;
+  }
+  out = {v[0], v[1], v[2], v[3]};
   return true;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/util/JsonParse.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace engine {
 
 int JsonNestingDepth(std::string_view text, int limit) {
@@ -55,7 +58,22 @@ std::optional<Json> Parse(std::string_view text, std::string* error, int maxDept
   }
 }
 
+template <typename Json>
+std::optional<float> ToFloat(const Json& j) {
+  // Every 64-bit integer is within the float range.
+  if (j.is_number_unsigned()) return float(j.template get<uint64_t>());
+  if (j.is_number_integer()) return float(j.template get<int64_t>());
+  if (!j.is_number_float()) return std::nullopt;
+  const double d = j.template get<double>();
+  if (!(std::fabs(d) <= double(FLT_MAX))) return std::nullopt;
+  return static_cast<float>(d);
+}
+
 }  // namespace
+
+std::optional<float> JsonToFloat(const nlohmann::json& j) { return ToFloat(j); }
+
+std::optional<float> JsonToFloat(const nlohmann::ordered_json& j) { return ToFloat(j); }
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error, int maxDepth) {
   return Parse<nlohmann::json>(text, error, maxDepth);

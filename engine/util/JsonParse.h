@@ -26,4 +26,11 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* erro
 std::optional<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, std::string* error = nullptr,
                                                        int maxDepth = kMaxJsonDepth);
 
+// `j` as a float: nothing when it is not a number, or when it is not finite or lies
+// outside the float range (narrowing such a double to float is undefined). Every float
+// the app reads from JSON goes through this one conversion.
+std::optional<float> JsonToFloat(const nlohmann::json& j);
+// The same for an ordered object's member.
+std::optional<float> JsonToFloat(const nlohmann::ordered_json& j);
+
 }  // namespace engine

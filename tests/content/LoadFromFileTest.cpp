@@ -15,6 +15,7 @@
 #include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 #include "engine/util/Settings.h"
+#include "engine/util/ZipPackage.h"
 #include "tests/common/AudioFiles.h"
 #include "tests/common/EngineTest.h"
 #include "tests/content/DownloadTestSupport.h"
@@ -378,6 +379,20 @@ TEST_F(LoadFromFileTest, PackagesAreDecodedOffTheMainThread) {
     EXPECT_NE(thread, std::this_thread::get_id()) << text;
   }
   EXPECT_EQ(decodeLines, 2);
+}
+
+TEST_F(LoadFromFileTest, MaterialNumbersBeyondTheFloatRangeAreIgnored) {
+  downloadtest::WriteZip(Package("wild"), {{"wild.mat", R"({"color": [1, 1e39, 0], "floats": {"_Gloss": 1e300,
+      "_Soft": 0.25}, "colors": {"_Rim": [-1e39, 0, 0, 1], "_Tip": [0.5, 0.5, 0.5]}})"}});
+  engine::ZipOpenResult opened = engine::ZipPackage::Open(Package("wild"));
+  ASSERT_TRUE(opened) << opened.error;
+  auto material = LoadFromFile::ReadMaterial(*opened.package, "wild");
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->color, engine::Material().color);
+  EXPECT_FALSE(material->floats.contains("_Gloss"));
+  EXPECT_EQ(material->floats.at("_Soft"), 0.25f);
+  EXPECT_EQ(material->colors.at("_Rim"), engine::Color{});
+  EXPECT_EQ(material->colors.at("_Tip"), (engine::Color{0.5f, 0.5f, 0.5f, 1}));
 }
 
 TEST_F(LoadFromFileTest, SetAudioKeepsAtMostThreeClips) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 namespace {
 
 TEST(JsonParseTest, CountsNestingOutsideStrings) {
@@ -33,6 +37,32 @@ TEST(JsonParseTest, MalformedTextIsAnErrorNotAThrow) {
   auto ordered = engine::ParseOrderedJson(R"({"z":1,"a":2})");
   ASSERT_TRUE(ordered);
   EXPECT_EQ(ordered->begin().key(), "z");
+}
+
+TEST(JsonParseTest, FloatsAreReadOnlyWithinTheFloatRange) {
+  using nlohmann::json;
+  struct Case {
+    json value;
+    std::optional<float> expected;
+  } cases[] = {
+      {json(14), 14.0f},
+      {json(14.0), 14.0f},
+      {json(-0.5), -0.5f},
+      {json(3.4e38), 3.4e38f},
+      {json(-3.4e38), -3.4e38f},
+      {json(std::numeric_limits<uint64_t>::max()), float(std::numeric_limits<uint64_t>::max())},
+      {json(std::numeric_limits<int64_t>::min()), float(std::numeric_limits<int64_t>::min())},
+      {json(1e39), std::nullopt},
+      {json(-1e300), std::nullopt},
+      {json(std::numeric_limits<double>::infinity()), std::nullopt},
+      {json("1"), std::nullopt},
+      {json(true), std::nullopt},
+      {json(nullptr), std::nullopt},
+      {json::array({1}), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::JsonToFloat(c.value), c.expected) << c.value.dump();
+  // What the reader makes of a literal too large for a double.
+  EXPECT_EQ(engine::JsonToFloat(engine::ParseJson("1e400").value_or(json())), std::nullopt);
 }
 
 }  // namespace

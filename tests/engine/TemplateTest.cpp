@@ -330,6 +330,26 @@ TEST_F(TemplateTest, ActiveAndEnabledFlagsGateTheCallbacks) {
   EXPECT_EQ(GameObject::Find("parent/Flags/Quiet"), under->FindChild("Quiet"));
 }
 
+TEST_F(TemplateTest, NumbersBeyondTheFloatRangeAreRefusedLikeWrongKinds) {
+  Write("Prefabs/Huge.prefab", R"({
+    "name": "Huge", "position": [1e39, 0, 0],
+    "components": [{"type": "Linker", "speed": 1e39, "weight": 1e300, "offset": [1, -1e39, 3],
+                    "tint": [1, 1e300, 0], "turn": [0, 1e39, 0]}]})");
+  engine::LogCapture cap;
+  GameObject* root = engine::InstantiatePath("Prefabs/Huge");
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(Logged(cap, LogLevel::Error, "'position' is not three numbers in the float range"));
+  for (const char* field : {"speed", "offset", "tint", "turn"})
+    EXPECT_TRUE(Logged(cap, LogLevel::Error, std::string("Linker.") + field + " has the wrong kind")) << field;
+  Linker* l = root->GetComponent<Linker>();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->speed, 0.0f);
+  EXPECT_EQ(l->weight, 1e300) << "a double field takes any double";
+  EXPECT_TRUE(Near(l->offset, {0, 0, 0}));
+  EXPECT_EQ(l->tint, engine::Color{});
+  EXPECT_TRUE(Near(root->transform()->localPosition, {0, 0, 0}));
+}
+
 TEST_F(TemplateTest, MalformedTemplatesAreRefused) {
   engine::LogCapture cap;
   EXPECT_EQ(engine::Instantiate(nullptr), nullptr);
