@@ -302,11 +302,13 @@ size_t BoxCandidatesSse(const float* box, size_t stride, size_t blocks, const Ve
 // bounds of the written positions: the three vectors of four vertices always hold the
 // same components in the same lanes, so each keeps its own running min and max; `lo`
 // and `hi` are read and written as four (x, y, z) slots.
+// `bad` gathers x - x of every new position (0, or NaN for one that is not finite) by OR.
 void SpringSse(float* __restrict xp, const float* __restrict x0, float* __restrict vp, size_t count, float u,
-               float k, float dt, float keep, float step, float* lo, float* hi) {
+               float k, float dt, float keep, float step, float* lo, float* hi, float* bad) {
   const __m128 uu = _mm_set1_ps(u), kk = _mm_set1_ps(k), td = _mm_set1_ps(dt);
   const __m128 kp = _mm_set1_ps(keep), st = _mm_set1_ps(step);
   __m128 mn[3], mx[3];
+  __m128 nf = _mm_loadu_ps(bad);
   for (int c = 0; c < 3; ++c) mn[c] = _mm_loadu_ps(lo + 4 * c), mx[c] = _mm_loadu_ps(hi + 4 * c);
   for (size_t j = 0; j < count; j += 12) {
     for (int c = 0; c < 3; ++c) {
@@ -319,9 +321,11 @@ void SpringSse(float* __restrict xp, const float* __restrict x0, float* __restri
       _mm_storeu_ps(xp + at, x);
       mn[c] = _mm_min_ps(x, mn[c]);
       mx[c] = _mm_max_ps(x, mx[c]);
+      nf = _mm_or_ps(nf, _mm_sub_ps(x, x));
     }
   }
   for (int c = 0; c < 3; ++c) _mm_storeu_ps(lo + 4 * c, mn[c]), _mm_storeu_ps(hi + 4 * c, mx[c]);
+  _mm_storeu_ps(bad, nf);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -537,10 +541,11 @@ __attribute__((target("avx2"))) size_t BoxCandidatesAvx2(const float* box, size_
 // hold eight (x, y, z) slots here.
 __attribute__((target("avx2"))) void SpringAvx2(float* __restrict xp, const float* __restrict x0,
                                                 float* __restrict vp, size_t count, float u, float k, float dt,
-                                                float keep, float step, float* lo, float* hi) {
+                                                float keep, float step, float* lo, float* hi, float* bad) {
   const __m256 uu = _mm256_set1_ps(u), kk = _mm256_set1_ps(k), td = _mm256_set1_ps(dt);
   const __m256 kp = _mm256_set1_ps(keep), st = _mm256_set1_ps(step);
   __m256 mn[3], mx[3];
+  __m256 nf = _mm256_loadu_ps(bad);
   for (int c = 0; c < 3; ++c) mn[c] = _mm256_loadu_ps(lo + 8 * c), mx[c] = _mm256_loadu_ps(hi + 8 * c);
   for (size_t j = 0; j < count; j += 24) {
     for (int c = 0; c < 3; ++c) {
@@ -553,9 +558,11 @@ __attribute__((target("avx2"))) void SpringAvx2(float* __restrict xp, const floa
       _mm256_storeu_ps(xp + at, x);
       mn[c] = _mm256_min_ps(x, mn[c]);
       mx[c] = _mm256_max_ps(x, mx[c]);
+      nf = _mm256_or_ps(nf, _mm256_sub_ps(x, x));
     }
   }
   for (int c = 0; c < 3; ++c) _mm256_storeu_ps(lo + 8 * c, mn[c]), _mm256_storeu_ps(hi + 8 * c, mx[c]);
+  _mm256_storeu_ps(bad, nf);
 }
 #endif  // AVX2
 
@@ -792,16 +799,53 @@ void PsoftBody::UpdateVertexOnce() {
   dragMesh_ = nullptr;
   // The normals of a dented mesh multiply the tiny offsets at the edge of the falloff too.
   FlushSubnormals flush;
-  mesh->bounds = SpringVertices(mesh->vertices.data(), originalMesh->vertices.data(), vertexVelocities.data(),
-                                vertexVelocities.size(), springForce, damping, uniformScale, engine::Time::deltaTime());
+  bool putBack = false;
+  mesh->bounds =
+      SpringVertices(mesh->vertices.data(), originalMesh->vertices.data(), vertexVelocities.data(),
+                     vertexVelocities.size(), springForce, damping, uniformScale, engine::Time::deltaTime(), &putBack);
+  if (putBack) PutBackAtRest(*mesh, "the spring step");
   mesh->MarkChanged();
   mesh->RecalculateNormals();
+}
+
+bool PsoftBody::AllFinite(const Vector3* vertices, size_t count) {
+  const float* p = reinterpret_cast<const float*>(vertices);
+  const size_t n = 3 * count;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // x - x is 0 for a finite x and NaN otherwise; the ORed bits keep any NaN.
+  __m128 bad = _mm_setzero_ps();
+  for (; i + 4 <= n; i += 4) {
+    const __m128 v = _mm_loadu_ps(p + i);
+    bad = _mm_or_ps(bad, _mm_sub_ps(v, v));
+  }
+  if (_mm_movemask_ps(_mm_cmpunord_ps(bad, bad)) != 0) return false;
+#endif
+  for (; i < n; ++i)
+    if (!std::isfinite(p[i])) return false;
+  return true;
+}
+
+void PsoftBody::PutBackAtRest(Mesh& mesh, const char* what) {
+  if (!reportedNotFinite_) {
+    reportedNotFinite_ = true;
+    engine::Log::Error("PsoftBody on " + gameObject()->path() + ": " + what +
+                       " gave vertices that are not finite (force " + std::to_string(force) + ", springForce " +
+                       std::to_string(springForce) + ", damping " + std::to_string(damping) + ", uniformScale " +
+                       std::to_string(uniformScale) + ", sigma " + std::to_string(sigma) +
+                       "); the sheet is put back at rest");
+  }
+  dragMesh_ = nullptr;
+  mesh.SetVertices(originalMesh->vertices);
+  mesh.RecalculateBounds();
+  std::fill(vertexVelocities.begin(), vertexVelocities.end(), Vector3(0));
+  std::fill(vertexAcc.begin(), vertexAcc.end(), Vector3(0));
 }
 
 void PsoftBody::UseBaselineKernelsForTesting(bool baseline) { g_baselineKernels = baseline; }
 
 engine::Bounds PsoftBody::SpringVertices(Vector3* positions, const Vector3* rest, Vector3* velocities, size_t n,
-                                         float springForce, float damping, float uniformScale, float dt) {
+                                         float springForce, float damping, float uniformScale, float dt, bool* putBack) {
   FlushSubnormals flush;
   const float u = uniformScale, k = springForce;
   const float keep = 1 - damping * dt;
@@ -816,24 +860,28 @@ engine::Bounds PsoftBody::SpringVertices(Vector3* positions, const Vector3* rest
   float lo[24], hi[24];  // eight (x, y, z) slots of running bounds
   std::fill(lo, lo + 24, INFINITY);
   std::fill(hi, hi + 24, -INFINITY);
+  float bad[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // x - x of the new positions, ORed
   size_t j = 0;
 #if defined(__SSE2__)
 #if defined(SLIMETOY_SOFTBODY_AVX2)
   if (HasAvx2()) {
     j = count - count % 24;
-    SpringAvx2(xp, x0, vp, j, u, k, dt, keep, step, lo, hi);
+    SpringAvx2(xp, x0, vp, j, u, k, dt, keep, step, lo, hi, bad);
   }
 #endif
   const size_t blocks = count - (count - j) % 12;
-  SpringSse(xp + j, x0 + j, vp + j, blocks - j, u, k, dt, keep, step, lo, hi);
+  SpringSse(xp + j, x0 + j, vp + j, blocks - j, u, k, dt, keep, step, lo, hi, bad);
   j = blocks;
 #endif
   const size_t tail = j;  // a whole vertex: j is a multiple of 12
+  bool finite = true;
+  for (float b : bad) finite = finite && b == 0;
   for (; j < count; ++j) {
     float vel = vp[j] - (xp[j] - x0[j]) * u * k * dt;
     vel = vel * keep;
     vp[j] = vel;
     xp[j] = xp[j] + vel * step;
+    finite = finite && std::isfinite(xp[j]);
   }
   if (count == 0) return {};
   Vector3 mn(INFINITY), mx(-INFINITY);
@@ -845,6 +893,17 @@ engine::Bounds PsoftBody::SpringVertices(Vector3* positions, const Vector3* rest
     const Vector3 p(xp[t], xp[t + 1], xp[t + 2]);
     mn = glm::min(mn, p);
     mx = glm::max(mx, p);
+  }
+  if (!finite) {
+    std::copy(rest, rest + n, positions);
+    std::fill(velocities, velocities + n, Vector3(0));
+    if (putBack) *putBack = true;
+    mn = Vector3(INFINITY);
+    mx = Vector3(-INFINITY);
+    for (size_t i = 0; i < n; ++i) {
+      mn = glm::min(mn, rest[i]);
+      mx = glm::max(mx, rest[i]);
+    }
   }
   return engine::Bounds::FromMinMax(mn, mx);
 }
@@ -928,6 +987,11 @@ void PsoftBody::LerpTowardsOriginal(float t) {
     for (size_t i = 0; i < scratch_.size(); ++i)
       if (!CurClickVertices->count(int(i))) scratch_[i] = engine::Lerp(scratch_[i], x0[i], f);
   }
+  if (!AllFinite(scratch_.data(), scratch_.size())) {
+    PutBackAtRest(*mesh, "moving toward the rest mesh");
+    if (recalculateNormals) mesh->RecalculateNormals();
+    return;
+  }
   mesh->SetVertices(scratch_);
   mesh->RecalculateBounds();
   if (recalculateNormals) mesh->RecalculateNormals();
@@ -975,7 +1039,9 @@ void PsoftBody::FinalizeNewMesh(const std::vector<Vector3>& vertices) {
                        std::to_string(mesh->vertices.size()) + "; mesh left unchanged");
     return;
   }
-  if (&vertices == &mesh->vertices)
+  if (!AllFinite(vertices.data(), vertices.size()))
+    PutBackAtRest(*mesh, "a deformation");
+  else if (&vertices == &mesh->vertices)
     mesh->MarkChanged();
   else
     mesh->SetVertices(vertices);

@@ -39,18 +39,26 @@ class PsoftBody : public engine::Component {
   // Side of the square vertex grid MappingVertex reads.
   static constexpr int kGridSide = 51;
 
+  // The six values a catalog record sets, as a new body has them.
+  static constexpr float kDefaultForce = 260;
+  static constexpr float kDefaultForceOffset = 0.001f;
+  static constexpr float kDefaultSpringForce = 2;
+  static constexpr float kDefaultDamping = 0.9f;
+  static constexpr float kDefaultUniformScale = 1;
+  static constexpr float kDefaultSigma = 1;
+
   // Drag force strength (AddDeformingForce, DeformAtPoint).
-  float force = 260;
+  float force = kDefaultForce;
   // How far DeformAtPoint moves its impact point along the impact normal.
-  float forceOffset = 0.001f;
+  float forceOffset = kDefaultForceOffset;
   // Stiffness of the pull toward the rest position.
-  float springForce = 2;
+  float springForce = kDefaultSpringForce;
   // Spring step: velocity is scaled by (1 - damping * dt); acceleration path: by damping.
-  float damping = 0.9f;
+  float damping = kDefaultDamping;
   // Scales distances and displacements; divides the spring step's position change. > 0.
-  float uniformScale = 1;
+  float uniformScale = kDefaultUniformScale;
   // Width of the falloff and its divisor. > 0.
-  float sigma = 1;
+  float sigma = kDefaultSigma;
   // Collisions with a slower relative speed (m/s) do not deform.
   float minSoftVelocity = 4;
   // Radius factor of collision deformation.
@@ -91,7 +99,10 @@ class PsoftBody : public engine::Component {
   // anyone else who writes the working mesh's vertices marking it changed.
   void AddDeformingForce(const engine::Vector3& startPoint, const engine::Vector3& offset);
   // Spring step: integrates the velocities, writes the vertices, bounds and plain
-  // normals. Does not refresh the mesh collider.
+  // normals. Does not refresh the mesh collider. A step that would leave a coordinate
+  // that is not finite (settings no sheet survives) puts the sheet back at rest instead
+  // (see SpringVertices), with an error logged once per body; so does any other write of
+  // the working mesh below. The mesh never holds a vertex that is not finite.
   void UpdateVertexOnce();
   // Clears every acceleration; velocities are kept.
   void onRelease();
@@ -133,9 +144,14 @@ class PsoftBody : public engine::Component {
   // pulled toward its rest position and scaled by (1 - damping * dt), every position
   // moves by velocity * dt / uniformScale. The three arrays hold `count` entries each
   // and do not overlap. Returns the bounds of the new positions (empty when count is 0).
+  // When a new position has a coordinate that is not finite, every position is set back
+  // to its rest position and every velocity to 0 instead, and `putBack` (when given) is
+  // set to true.
   static engine::Bounds SpringVertices(engine::Vector3* positions, const engine::Vector3* rest,
                                        engine::Vector3* velocities, size_t count, float springForce, float damping,
-                                       float uniformScale, float dt);
+                                       float uniformScale, float dt, bool* putBack = nullptr);
+  // True when every coordinate of the `count` vertices is finite.
+  static bool AllFinite(const engine::Vector3* vertices, size_t count);
   // Copies a 51 x 51 vertex grid row by row: grid[r][c] = vertices[r * 51 + c]. The
   // output is resized to 51 x 51. Returns false (logged, output untouched) when fewer
   // than 51 * 51 vertices are given.
@@ -166,6 +182,8 @@ class PsoftBody : public engine::Component {
 
  private:
   void swapColliders();
+  // The sheet back at rest with no motion, after a write that would not have been finite.
+  void PutBackAtRest(engine::Mesh& mesh, const char* what);
   // The working mesh when prepared and its vertex count still matches the arrays.
   engine::Mesh* MeshForWrite() const;
   // The drag pass over just the vertex blocks whose boxes reach the touch point; false
@@ -184,6 +202,7 @@ class PsoftBody : public engine::Component {
   bool prepared_ = false;
   // Reused vertex buffer of the cold write paths.
   std::vector<engine::Vector3> scratch_;
+  bool reportedNotFinite_ = false;
 
   // What the last drag ran on. A drag that finds the same mesh, version and vertex
   // storage runs in the same physics step over the same positions; the spring step and

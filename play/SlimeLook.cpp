@@ -1,5 +1,6 @@
 #include "play/SlimeLook.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -35,6 +36,15 @@ void PutMaterial(PsoftBody* body, const SlimeData& record, std::function<void()>
 
 namespace {
 
+// A catalog value the body can use, else the body's default with a log line: every value
+// must be finite, and the scale and the falloff width must also be above 0.
+float Usable(const SlimeData& record, const char* name, float value, float fallback, bool positive) {
+  if (std::isfinite(value) && (!positive || value > 0)) return value;
+  engine::Log::Warning("Slime '" + record.metaId + "': physics value " + name + " = " + std::to_string(value) +
+                       " cannot be used; the default " + std::to_string(fallback) + " is used instead");
+  return fallback;
+}
+
 // Both bodies carry the same six values.
 template <class Body>
 void CopyPhysicsTo(Body* body, const SlimeData& record) {
@@ -44,12 +54,12 @@ void CopyPhysicsTo(Body* body, const SlimeData& record) {
     return;
   }
   const auto& p = *record.physics;
-  body->force = p.force;
-  body->forceOffset = p.forceOffset;
-  body->springForce = p.springForce;
-  body->damping = p.damping;
-  body->uniformScale = p.uniformScale;
-  body->sigma = p.sigma;
+  body->force = Usable(record, "force", p.force, Body::kDefaultForce, false);
+  body->forceOffset = Usable(record, "forceOffset", p.forceOffset, Body::kDefaultForceOffset, false);
+  body->springForce = Usable(record, "springForce", p.springForce, Body::kDefaultSpringForce, false);
+  body->damping = Usable(record, "damping", p.damping, Body::kDefaultDamping, false);
+  body->uniformScale = Usable(record, "uniformScale", p.uniformScale, Body::kDefaultUniformScale, true);
+  body->sigma = Usable(record, "sigma", p.sigma, Body::kDefaultSigma, true);
 }
 
 }  // namespace

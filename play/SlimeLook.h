@@ -18,7 +18,8 @@ namespace SlimeLook {
 void PutMaterial(PsoftBody* body, const SlimeData& record, std::function<void()> done);
 
 // The six physics values of the record (nothing when it has none, with a warning;
-// nothing without a body).
+// nothing without a body). A value the body cannot use (not finite; uniformScale or
+// sigma not above 0) is replaced by the body's default, with a warning.
 void CopyPhysics(PsoftBody* body, const SlimeData& record);
 void CopyPhysics(StarSoftBody* body, const SlimeData& record);
 

@@ -180,9 +180,18 @@ void StarSoftBody::UpdateVertexOnce() {
   Mesh* mesh = MeshForWrite();
   if (!mesh) return;
   if (!scattered_) CreateInternalObjects();
-  const engine::Bounds bounds =
-      PsoftBody::SpringVertices(mesh->vertices.data(), originalMesh->vertices.data(), vertexVelocities.data(),
-                                vertexVelocities.size(), springForce, damping, uniformScale, engine::Time::deltaTime());
+  bool putBack = false;
+  const engine::Bounds bounds = PsoftBody::SpringVertices(mesh->vertices.data(), originalMesh->vertices.data(),
+                                                          vertexVelocities.data(), vertexVelocities.size(), springForce,
+                                                          damping, uniformScale, engine::Time::deltaTime(), &putBack);
+  if (putBack && !reportedNotFinite_) {
+    reportedNotFinite_ = true;
+    engine::Log::Error("StarSoftBody on " + gameObject()->path() +
+                       ": the spring step gave vertices that are not finite (force " + std::to_string(force) +
+                       ", springForce " + std::to_string(springForce) + ", damping " + std::to_string(damping) +
+                       ", uniformScale " + std::to_string(uniformScale) + ", sigma " + std::to_string(sigma) +
+                       "); the sheet is put back at rest");
+  }
 
   // The normals are still those of the previous step here.
   const std::vector<Vector3>& vertices = mesh->vertices;

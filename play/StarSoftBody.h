@@ -45,18 +45,27 @@ class StarSoftBody : public engine::Component {
   // How far below its vertex an inner object rides.
   static constexpr float kDepth = 3;
 
+  // The six values a catalog record sets, as a new body has them.
+  static constexpr float kDefaultForce = 260;
+  static constexpr float kDefaultForceOffset = 0.001f;
+  static constexpr float kDefaultSpringForce = 2;
+  static constexpr float kDefaultDamping = 0.9f;
+  static constexpr float kDefaultUniformScale = 1;
+  static constexpr float kDefaultSigma = 1;
+
   // Drag force strength.
-  float force = 260;
+  float force = kDefaultForce;
   // Kept alongside the other five catalog values; this body does not use it.
-  float forceOffset = 0.001f;
+  float forceOffset = kDefaultForceOffset;
   // Stiffness of the pull toward the rest position.
-  float springForce = 2;
+  float springForce = kDefaultSpringForce;
   // Each spring step scales the velocity by (1 - damping * dt).
-  float damping = 0.9f;
-  // Scales distances and displacements; divides the step's position change. > 0.
-  float uniformScale = 1;
+  float damping = kDefaultDamping;
+  // Scales distances and displacements; divides the step's position change. > 0. A step
+  // whose result would not be finite puts the sheet back at rest (PsoftBody::SpringVertices).
+  float uniformScale = kDefaultUniformScale;
   // Width of the falloff and its divisor. > 0.
-  float sigma = 1;
+  float sigma = kDefaultSigma;
   // Kinds of inner object, each picked with equal chance per object; null entries are
   // never picked. Read when the objects are scattered.
   std::vector<std::shared_ptr<engine::Template>> ItemTemplates;
@@ -119,4 +128,5 @@ class StarSoftBody : public engine::Component {
   // CreateInternalObjects ran (made objects or found it could not): the first step
   // does not try again.
   bool scattered_ = false;
+  bool reportedNotFinite_ = false;
 };

@@ -44,12 +44,12 @@ class AutomationTest : public ::testing::Test {
     std::ofstream(p) << j.dump();
     return p;
   }
-  // A stored catalog with one slime of the soft body's default physics.
-  void WriteDefaultPhysicsCatalog() {
+  // A stored catalog with one slime of the soft body's default physics (or of `physics`).
+  void WriteDefaultPhysicsCatalog(const json& physics = {{"force", 260}, {"forceOffset", 0.001}, {"springForce", 2},
+                                                         {"damping", 0.9}, {"uniformScale", 1}, {"sigma", 1}}) {
     fs::create_directories(dir.path() / "data");
     json entry = {{"metaId", "plain"},      {"displayName", "Plain"},
-                  {"physics", {{"force", 260}, {"forceOffset", 0.001}, {"springForce", 2}, {"damping", 0.9},
-                               {"uniformScale", 1}, {"sigma", 1}}},
+                  {"physics", physics},
                   {"material", "plain"},    {"sound", "squish_soft"},
                   {"resourceURL", nullptr}, {"previewURL", nullptr},
                   {"type", "Free"},         {"slimeType", 0},
@@ -95,6 +95,30 @@ TEST_F(AutomationTest, PressAtTheCentrePushesTheVertexDownAndReleaseSettles) {
   EXPECT_EQ(end["catalog"][0], "plain");
   EXPECT_EQ(end["prefs"]["CurrentMetaId"], "plain");
   EXPECT_TRUE(end["log"].is_array());
+}
+
+TEST_F(AutomationTest, CatalogPhysicsTheSheetCannotUseNeverBreakIt) {
+  WriteDefaultPhysicsCatalog({{"force", 3e38}, {"forceOffset", 0}, {"springForce", 3e38}, {"damping", -1e30},
+                              {"uniformScale", 0}, {"sigma", 0}});
+  fs::path d = dir.path() / "d.json";
+  json script = json::array({
+      {{"touch", {{{"id", 0}, {"phase", "began"}, {"x", 375}, {"y", 667}}}}},
+      {{"touch", {{{"id", 0}, {"phase", "moved"}, {"x", 420}, {"y", 640}}}}},
+      {{"touch", {{{"id", 0}, {"phase", "moved"}, {"x", 470}, {"y", 600}}}}},
+      {{"touch", {{{"id", 0}, {"phase", "ended"}, {"x", 470}, {"y", 600}}}}},
+      {{"wait", 1}},
+      {{"dump", d.string()}},
+  });
+  Result r = RunApp(Common() + " --slime plain --script " + Write("s.json", script).string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  json dump = ReadJson(d);
+  EXPECT_EQ(dump["physics"]["uniformScale"], 1);
+  EXPECT_EQ(dump["physics"]["sigma"], 1);
+  EXPECT_NE(r.output.find("physics value uniformScale = 0"), std::string::npos) << r.output.substr(0, 2000);
+  ASSERT_EQ(dump["softBody"]["vertices"].size(), 2601u);
+  for (const char* array : {"vertices", "velocities"})
+    for (const json& v : dump["softBody"][array])
+      for (const json& c : v) ASSERT_TRUE(c.is_number()) << array << ": " << v.dump();
 }
 
 TEST_F(AutomationTest, BadInputIsRefusedWithAClearMessage) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -467,6 +468,67 @@ TEST_F(PsoftBodyTest, AccelerationPathDentsAndReleaseClearsIt) {
   body->onRelease();
   EXPECT_EQ(body->accelerations(), std::vector<Vector3>(2601, Vector3(0)));
   EXPECT_NE(body->velocities()[kCentre], Vector3(0));
+}
+
+// Settings no sheet can follow: the steps that would leave a coordinate that is not
+// finite put the sheet back at rest instead, and say so once.
+TEST_F(PsoftBodyTest, SettingsBeyondUseNeverLeaveAVertexThatIsNotFinite) {
+  struct Case {
+    const char* what;
+    float force, springForce, damping, uniformScale, sigma;
+  };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"scale 0", 260, 2, 0.9f, 0, 1},
+      {"sigma 0", 260, 2, 0.9f, 1, 0},
+      {"negative sigma", 260, 2, 0.9f, 1, -1},
+      {"huge force", 3e38f, 2, 0.9f, 1, 1},
+      {"huge spring", 260, 3e38f, 0.9f, 1, 1},
+      {"exploding damping", 260, 2, -1e30f, 1, 1},
+      {"tiny scale", 260, 2, 0.9f, 1e-38f, 1},
+      {"infinite force", inf, 2, 0.9f, 1, 1},
+      {"NaN damping", 260, 2, nan, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartEngine();
+    PsoftBody* body = MakeSlime();
+    body->force = c.force;
+    body->springForce = c.springForce;
+    body->damping = c.damping;
+    body->uniformScale = c.uniformScale;
+    body->sigma = c.sigma;
+    engine::LogCapture cap;
+    for (int step = 0; step < 40; ++step) {
+      if (step < 20) body->AddDeformingForce(Vector3(0.3f, 0, 0), Vector3(1, 0, 0));
+      body->UpdateVertexOnce();
+      ASSERT_TRUE(PsoftBody::AllFinite(Working(body).vertices.data(), Working(body).vertices.size())) << step;
+      ASSERT_TRUE(PsoftBody::AllFinite(body->velocities().data(), body->velocities().size())) << step;
+    }
+    // The other writers of the mesh keep to the same rule.
+    body->DeformAtPoint(Vector3(0), Vector3(0, 1, 0), Vector3(0), 5, 1, false, 1);
+    body->UpdateVertex();
+    EXPECT_TRUE(PsoftBody::AllFinite(Working(body).vertices.data(), Working(body).vertices.size()));
+    EXPECT_TRUE(std::isfinite(Working(body).bounds.center.x));
+    EXPECT_LE(cap.Count(engine::LogLevel::Error), 1u);
+  }
+}
+
+TEST(PsoftBodySpringPass, AStepThatWouldNotBeFiniteGoesBackToRest) {
+  std::vector<Vector3> rest = MakeGrid()->vertices, x = DentedGrid(), v(x.size(), Vector3(1, -2, 3));
+  v[7].y = std::numeric_limits<float>::infinity();
+  bool putBack = false;
+  engine::Bounds b = PsoftBody::SpringVertices(x.data(), rest.data(), v.data(), x.size(), 2, 0.9f, 1, kDt, &putBack);
+  EXPECT_TRUE(putBack);
+  EXPECT_EQ(x, rest);
+  EXPECT_EQ(v, std::vector<Vector3>(x.size(), Vector3(0)));
+  EXPECT_LT(engine::Magnitude(b.min() - Vector3(-5, 0, -5)), 1e-5f);
+  // A finite step says nothing.
+  x = DentedGrid();
+  std::fill(v.begin(), v.end(), Vector3(0));
+  putBack = false;
+  PsoftBody::SpringVertices(x.data(), rest.data(), v.data(), x.size(), 2, 0.9f, 1, kDt, &putBack);
+  EXPECT_FALSE(putBack);
 }
 
 TEST_F(PsoftBodyTest, RandomImpactDentsOrBulgesAroundOneVertex) {
