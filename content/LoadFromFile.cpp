@@ -132,10 +132,12 @@ engine::Task FetchCatalog(engine::HttpClient* client, std::string url, fs::path 
   // Parse would refuse a larger file, so a larger answer counts as a failed fetch.
   request.maxBodyBytes = int64_t(JsonDump::kMaxCatalogBytes);
   engine::HttpResponse response = co_await client->Fetch(std::move(request));
-  if (LoadFromFile::IsUsableAnswer(response)) {
-    std::string why;
-    if (!JsonDump::ReadCatalog(response.body, &why))
-      engine::Log::Warning("catalog from " + url + " does not read as a catalog (" + why + "); stored as served");
+  std::string why;
+  if (LoadFromFile::IsUsableAnswer(response) && !JsonDump::ReadCatalog(response.body, &why)) {
+    // Stored, it would replace a good catalog with one the home page cannot show.
+    engine::Log::Warning("catalog from " + url + " does not read as a catalog (" + why + "); the stored one is kept");
+    EventLogger::Instance().LogEvent("DownloadJsonFailed", "error", response.statusMessage);
+  } else if (LoadFromFile::IsUsableAnswer(response)) {
     if (!engine::WriteFileAtomic(file, response.body, &why))
       engine::Log::Error("cannot store the catalog " + file.string() + ": " + why);
   } else {

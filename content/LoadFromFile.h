@@ -75,10 +75,11 @@ class LoadFromFile : public engine::Component {
 
   // Starts one GET of the "catalog.url" setting (the HTTP client's default time-outs; a
   // body over JsonDump::kMaxCatalogBytes fails the fetch) and returns at once. A
-  // finished answer with status 200-299 or 304 and a non-empty body replaces "<persistent data>/resource_v2.json" with the body byte for byte (written
-  // atomically; a body the catalog reader refuses is still stored, with a warning).
-  // Otherwise the event "DownloadJsonFailed" with "error" = the status message (empty
-  // without a response) is logged and the stored file is left alone. `completeHandler`
+  // finished answer with status 200-299 or 304 and a non-empty body that the catalog
+  // reader accepts replaces "<persistent data>/resource_v2.json" with the body byte for
+  // byte (written atomically). Otherwise the event "DownloadJsonFailed" with "error" =
+  // the status message (empty without a response) is logged and the stored file is left
+  // alone (a body the reader refuses also gets a warning with the reason). `completeHandler`
   // (may be empty) runs on the main thread once the request has ended, whatever the
   // outcome; without an HTTP client it runs right away after the event.
   static void DownloadLevelJsonFile(std::function<void()> completeHandler = nullptr);

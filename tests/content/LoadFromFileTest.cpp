@@ -107,18 +107,29 @@ TEST_F(LoadFromFileTest, CatalogFetchStoresTheBodyByteForByte) {
   EXPECT_EQ(parsed->slime.front().metaId, "remote_one");
 }
 
-TEST_F(LoadFromFileTest, CatalogThatDoesNotReadIsStoredWithAWarning) {
-  LoopbackServer server;
-  server.Set("/c.json", {200, "OK", "{\"slime\": 5}"});
-  engine().settings().Set("catalog.url", server.Url("/c.json"));
-  Client();
-  engine::LogCapture cap;
-  bool done = false;
-  LoadFromFile::DownloadLevelJsonFile([&] { done = true; });
-  ASSERT_TRUE(RunUntil(engine(), [&] { return done; }));
-  EXPECT_EQ(downloadtest::ReadBytes(dataDir() / "resource_v2.json"), "{\"slime\": 5}");
-  EXPECT_TRUE(downloadtest::Logged(cap, engine::LogLevel::Warning, "does not read as a catalog"));
-  EXPECT_TRUE(CatalogFailures().empty());
+TEST_F(LoadFromFileTest, ACatalogThatDoesNotReadKeepsTheStoredOneAndReportsTheFailure) {
+  const std::string good = R"({"slime": [{"metaId": "stored_one"}]})";
+  for (const std::string& body : {std::string("{\"slime\": 5}"), std::string("<html>maintenance</html>"),
+                                  std::string(R"({"slime": [{"metaId": "x", "slimeType": "Mixture"}]})"),
+                                  "{\"slime\": " + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
+    SCOPED_TRACE(body.substr(0, 40));
+    EventLogger::Instance().ClearLogged();
+    LoopbackServer server;
+    server.Set("/c.json", {200, "OK", body});
+    engine().settings().Set("catalog.url", server.Url("/c.json"));
+    ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "resource_v2.json", good));
+    Client();
+    engine::LogCapture cap;
+    bool done = false;
+    LoadFromFile::DownloadLevelJsonFile([&] { done = true; });
+    ASSERT_TRUE(RunUntil(engine(), [&] { return done; }));
+    EXPECT_EQ(downloadtest::ReadBytes(dataDir() / "resource_v2.json"), good);
+    EXPECT_TRUE(downloadtest::Logged(cap, engine::LogLevel::Warning, "the stored one is kept"));
+    EXPECT_EQ(CatalogFailures(), std::vector<std::string>{"OK"});
+    auto parsed = JsonDump().Parse();
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->slime.front().metaId, "stored_one");
+  }
 }
 
 TEST_F(LoadFromFileTest, UnusableCatalogAnswersLeaveTheStoredFileAndReportTheStatus) {
