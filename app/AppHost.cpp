@@ -52,6 +52,9 @@ std::unique_ptr<AppHost> AppHost::Create(const AppOptions& options, std::string&
     eo.screenHeight = options.height;
   }
   std::unique_ptr<AppHost> host(new AppHost());
+  // Before the engine opens the preference store: two instances must never share files.
+  host->lock_ = engine::DataFolderLock::Acquire(eo.persistentDataPath, error);
+  if (!host->lock_) return nullptr;
   host->engine_ = std::make_unique<engine::Engine>(eo);
   engine::Settings& settings = host->engine_->settings();
   fs::path config = options.configFile;

@@ -11,10 +11,12 @@
 #include "app/CommandLine.h"
 #include "content/JsonDump.h"
 #include "engine/core/Engine.h"
+#include "engine/util/DataFolderLock.h"
 
 class AppHost {
  public:
-  // Returns null (with `error`) when the settings file or a folder is unusable.
+  // Returns null (with `error`) when the settings file or a folder is unusable, or when
+  // another instance holds the data folder (it stays locked while the host lives).
   static std::unique_ptr<AppHost> Create(const AppOptions& options, std::string& error);
   ~AppHost();
 
@@ -46,5 +48,7 @@ class AppHost {
   AppHost() = default;
   // The launcher shows no launch views (when it has not started yet).
   void SkipLaunchViews();
+  // Declared first: released only after the engine has saved and closed everything.
+  std::unique_ptr<engine::DataFolderLock> lock_;
   std::unique_ptr<engine::Engine> engine_;
 };

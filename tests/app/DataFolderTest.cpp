@@ -2,14 +2,26 @@
 // state: damaged files it must survive.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <set>
+#include <thread>
 
+#include "content/JsonDump.h"
+#include "engine/util/DataFolder.h"
 #include "engine/util/Paths.h"
+#include "tests/app/ContentServerProcess.h"
 #include "tests/common/AppRun.h"
 #include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
+extern char** environ;
 
 namespace {
 
@@ -62,6 +74,90 @@ TEST_F(DataFolderTest, ADeeplyNestedSettingsFileIsRefusedWithAClearError) {
               std::string::npos)
         << run.output.substr(0, 2000);
     EXPECT_EQ(Read(data() / "settings.json"), bytes);
+  }
+}
+
+// The app running on its own for `seconds` of wall-clock time, until killed.
+class RunningApp {
+ public:
+  RunningApp(const fs::path& data, const fs::path& script) {
+    std::vector<std::string> args = {SLIMETOY_BINARY_DIR "/app/slimetoy", "--headless", "--realtime", "--data-dir",
+                                     data.string(), "--script", script.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~RunningApp() { Stop(SIGKILL); }
+  pid_t pid() const { return pid_; }
+  // The exit status as waitpid reports it, after `signal` (0: none, just wait).
+  int Stop(int signal) {
+    if (pid_ <= 0) return -1;
+    if (signal) kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST_F(DataFolderTest, ASecondInstanceOnTheSameFolderSaysSoAndExits) {
+  fs::path script = dir_.path() / "long.json";
+  std::ofstream(script) << R"([{"wait": 30}])";
+  for (int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    RunningApp first(data(), script);
+    ASSERT_GT(first.pid(), 0);
+    // The first one holds the lock once its process id is in the lock file.
+    const fs::path lock = data() / "slimetoy.lock";
+    const std::string pid = std::to_string(first.pid()) + "\n";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string held;
+    while ((!fs::exists(lock) || !engine::ReadFile(lock, held) || held != pid) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(held, pid);
+
+    testing_support::AppRun second = Launch();
+    EXPECT_GT(second.exitCode, 0);
+    EXPECT_NE(second.output.find("another instance (process " + std::to_string(first.pid()) +
+                                 ") is using the data folder " + data().string()),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(Read(lock), pid) << "the refused one changes nothing";
+
+    // Ended by a signal, even one it cannot catch, the first leaves the folder free.
+    first.Stop(signal);
+    testing_support::AppRun third = Launch();
+    EXPECT_EQ(third.exitCode, 0) << third.output;
+  }
+}
+
+TEST_F(DataFolderTest, EverythingTheAppKeepsInItsFolderIsOnItsOwnList) {
+  contentserver::ServerProcess server;
+  ASSERT_TRUE(server.Start({"--port", "0"})) << server.firstLine;
+  fs::path script = dir_.path() / "script.json";
+  std::ofstream(script) << R"([{"wait": 2}])";
+  testing_support::AppRun run = RunApp("--headless --realtime --data-dir " + data().string() + " --server " +
+                                       server.Origin() + " --script " + script.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(fs::exists(data() / JsonDump::kStoredFileName));
+  // Packages are the only other names there, and they are catalog ids.
+  std::optional<Slimes> catalog = JsonDump::ReadCatalog(Read(data() / JsonDump::kStoredFileName));
+  ASSERT_TRUE(catalog);
+  std::set<std::string> ids;
+  for (const SlimeData& s : catalog->slime) ids.insert(s.metaId);
+  for (const auto& item : fs::directory_iterator(data())) {
+    const std::string name = item.path().filename().string();
+    EXPECT_TRUE(engine::DataFolder::IsOwnedName(name) || ids.count(name)) << name << " is not on the list";
   }
 }
 
