@@ -1,7 +1,5 @@
 #include "engine/util/DataFolder.h"
 
-#include <algorithm>
-
 #include "engine/util/Paths.h"
 
 namespace engine::DataFolder {
@@ -14,7 +12,8 @@ constexpr std::string_view kOwnedNames[] = {
     "settings.json",            // settings of this installation
     "resource_v2.json",         // the stored catalog
     "ImageCache",               // preview pictures
-    "analytics.jsonl",          // events recorded by the analytics stand-ins
+    "analytics.jsonl",          // calls recorded by the analytics stand-ins
+    "analytics.1.jsonl",        // and the older part of them
     kLockFileName,
 };
 
@@ -24,9 +23,12 @@ std::span<const std::string_view> OwnedNames() { return kOwnedNames; }
 
 bool IsOwnedName(std::string_view name) {
   if (IsAtomicTempName(name)) return true;
-  if (name.size() > kKeptAsideSuffix.size() && name.ends_with(kKeptAsideSuffix))
-    name.remove_suffix(kKeptAsideSuffix.size());
-  return std::find(std::begin(kOwnedNames), std::end(kOwnedNames), name) != std::end(kOwnedNames);
+  for (std::string_view owned : kOwnedNames) {
+    if (name == owned) return true;
+    // Copies the stores keep aside: "<name>.unreadable", "<name>.corrupt-<time>", ...
+    if (name.size() > owned.size() + 1 && name.starts_with(owned) && name[owned.size()] == '.') return true;
+  }
+  return false;
 }
 
 bool IsPackageName(std::string_view name) { return IsSafeFileName(name) && !IsOwnedName(name); }

@@ -14,14 +14,13 @@ namespace engine::DataFolder {
 
 // Held locked by the running app, so that a second instance cannot share the folder.
 inline constexpr std::string_view kLockFileName = "slimetoy.lock";
-// Suffix of a damaged store file kept next to its replacement.
-inline constexpr std::string_view kKeptAsideSuffix = ".unreadable";
 
 // Every fixed name, file or folder, directly inside the data folder.
 std::span<const std::string_view> OwnedNames();
 
-// True for an owned name, an owned name with kKeptAsideSuffix, and every temporary
-// name WriteFileAtomic makes (for any target, packages included).
+// True for an owned name, an owned name followed by '.' and more (the copies a store
+// keeps aside, such as "prefs.json.unreadable" or "PlayerPrefs.txt.corrupt-<time>"),
+// and every temporary name WriteFileAtomic makes (for any target, packages included).
 bool IsOwnedName(std::string_view name);
 
 // A name a downloaded package may have: a safe file name the app does not own.

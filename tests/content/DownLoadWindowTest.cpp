@@ -304,6 +304,7 @@ TEST_F(DownLoadWindowTest, UnusableAnswersAndUnsafeIdsFailWithoutWritingAnything
 TEST_F(DownLoadWindowTest, NamesTheAppKeepsInTheDataFolderAreNeverStoredOverOrRemoved) {
   std::vector<std::string> names(engine::DataFolder::OwnedNames().begin(), engine::DataFolder::OwnedNames().end());
   names.push_back("prefs.json.unreadable");
+  names.push_back("PlayerPrefs.txt.corrupt-20240101T000000Z");
   names.push_back(".prefs.json.tmp.12345.0.abcdef");  // a save in progress
   names.push_back(".jelly.tmp.12345.0.abcdef");       // a package being stored
   const std::string package = PackageBytes("owned");
