@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -57,11 +58,17 @@ std::string Hex(uint32_t v) {
   return std::string(buf, r.ptr);
 }
 
+std::atomic<AtomicWriteHook> g_writeHook{nullptr};
+
+void Reached(AtomicWriteStep step) {
+  if (AtomicWriteHook hook = g_writeHook.load(std::memory_order_acquire)) hook(step);
+}
+
 bool WriteAll(int fd, std::string_view data) {
   const char* p = data.data();
   size_t left = data.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = ::write(fd, p, std::min(left, kAtomicWritePiece));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -72,6 +79,7 @@ bool WriteAll(int fd, std::string_view data) {
     }
     p += n;
     left -= size_t(n);
+    Reached(AtomicWriteStep::Write);
   }
   return true;
 }
@@ -133,6 +141,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
     SetError(error, ErrnoText("cannot create temporary file", temp, errno));
     return false;
   }
+  Reached(AtomicWriteStep::CreateTemp);
 
   auto fail = [&](const std::string& what) {
     int err = errno;
@@ -144,10 +153,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
 
   if (!WriteAll(fd, data)) return fail("cannot write");
   if (::fsync(fd) != 0) return fail("cannot sync");
+  Reached(AtomicWriteStep::Sync);
   int closeResult = ::close(fd);
   fd = -1;
   if (closeResult != 0) return fail("cannot close");
+  Reached(AtomicWriteStep::Close);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+  Reached(AtomicWriteStep::Rename);
 
   // The rename is only durable once the folder entry is on disk.
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -163,8 +175,11 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
     SetError(error, ErrnoText("wrote but cannot sync folder", folder, syncErr));
     return false;
   }
+  Reached(AtomicWriteStep::SyncFolder);
   return true;
 }
+
+void SetAtomicWriteHook(AtomicWriteHook hook) { g_writeHook.store(hook, std::memory_order_release); }
 
 bool IsAtomicTempName(std::string_view name) {
   return name.size() > 1 && name.front() == '.' && name.find(".tmp.", 1) != std::string_view::npos;

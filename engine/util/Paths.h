@@ -25,6 +25,17 @@ std::optional<std::filesystem::path> SafeChildPath(const std::filesystem::path& 
 // file is then untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
+// The I/O steps of one WriteFileAtomic, in order. Write comes once per piece of at most
+// kAtomicWritePiece bytes; Close is where the temporary file is complete for the
+// kernel (the writes are unbuffered, so there is no separate flush).
+enum class AtomicWriteStep { CreateTemp, Write, Sync, Close, Rename, SyncFolder };
+inline constexpr size_t kAtomicWritePiece = size_t(64) << 10;
+// Called after each step has succeeded, on the writing thread; null (the default) for
+// none. Tests end the process from it to leave the files exactly as a crash at that
+// moment would.
+using AtomicWriteHook = void (*)(AtomicWriteStep step);
+void SetAtomicWriteHook(AtomicWriteHook hook);
+
 // True for the names of the temporary files WriteFileAtomic creates (".<target>.tmp.*").
 bool IsAtomicTempName(std::string_view name);
 
