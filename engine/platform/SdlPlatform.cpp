@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/DriverLibraries.h"
 #include "engine/util/Log.h"
 
 namespace engine {
@@ -97,6 +98,9 @@ bool SdlPlatform::Open(const PlatformOptions& options, std::string& error) {
     Close();
     return false;
   }
+#if defined(SLIMETOY_KEEP_DRIVERS_LOADED)
+  DriverLibraries::KeepLoaded();
+#endif
   vsync_ = false;
   if (options.vsync && SDL_GL_SetSwapInterval(1) == 0) {
     vsync_ = true;
