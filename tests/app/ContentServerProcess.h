@@ -83,6 +83,7 @@ class ServerProcess {
       return false;
     }
     port = std::stoi(m[1]);
+    tls = std::find(args.begin(), args.end(), "--tls") != args.end();
     reader_ = std::thread([this] { Drain(); });
     return true;
   }
@@ -94,7 +95,8 @@ class ServerProcess {
     return Wait();
   }
 
-  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+  // https when started with --tls (the control routes below then do not answer).
+  std::string Origin() const { return (tls ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port); }
   std::string Url(const std::string& path) const { return Origin() + path; }
 
   // The control routes, over a client of their own (which also speaks DELETE).
@@ -135,6 +137,7 @@ class ServerProcess {
   }
 
   int port = 0;
+  bool tls = false;
   int exitCode = -1;
   std::string firstLine;
 

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +21,7 @@
 #include "engine/util/Log.h"
 #include "engine/util/Settings.h"
 #include "tests/common/EngineTest.h"
+#include "tests/common/SelfSignedCertificate.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -138,44 +136,6 @@ class FullBacklogListener {
   int port_ = 0;
   std::vector<int> fillers_;
 };
-
-// Self-signed EC certificate for 127.0.0.1, written as PEM files.
-bool WriteSelfSignedCertificate(const std::filesystem::path& certFile, const std::filesystem::path& keyFile) {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  X509* cert = X509_new();
-  bool ok = key && cert;
-  if (ok) {
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                              std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-      X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-      ok = ok && ext && X509_add_ext(cert, ext, -1);
-      X509_EXTENSION_free(ext);
-    }
-    ok = ok && X509_sign(cert, key, EVP_sha256()) > 0;
-  }
-  if (ok) {
-    FILE* c = std::fopen(certFile.c_str(), "w");
-    FILE* k = std::fopen(keyFile.c_str(), "w");
-    ok = c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
-    if (c) std::fclose(c);
-    if (k) std::fclose(k);
-  }
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return ok;
-}
 
 class HttpClientTest : public testing_support::EngineTest {
  protected:
@@ -658,7 +618,7 @@ TEST_F(HttpClientTest, MalformedRequestsFailThroughTheCallback) {
 TEST(HttpClientTlsTest, SelfSignedServerIsRefusedUnlessItsCertificateIsTheCaFile) {
   testing_support::TempDir dir;
   auto cert = dir.path() / "cert.pem", key = dir.path() / "key.pem";
-  ASSERT_TRUE(WriteSelfSignedCertificate(cert, key));
+  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(cert, key));
   LocalServer server(std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str()));
   ASSERT_TRUE(server.http().is_valid());
   server.http().Get("/secure", [](const httplib::Request&, httplib::Response& res) {

@@ -21,6 +21,8 @@ std::optional<FaultMode> ModeFromName(std::string_view name) {
   if (name == "empty") return FaultMode::Empty;
   if (name == "oversize") return FaultMode::Oversize;
   if (name == "corrupt") return FaultMode::Corrupt;
+  if (name == "drip") return FaultMode::Drip;
+  if (name == "redirect") return FaultMode::Redirect;
   return std::nullopt;
 }
 
@@ -47,6 +49,8 @@ const char* FaultModeName(FaultMode mode) {
     case FaultMode::Empty: return "empty";
     case FaultMode::Oversize: return "oversize";
     case FaultMode::Corrupt: return "corrupt";
+    case FaultMode::Drip: return "drip";
+    case FaultMode::Redirect: return "redirect";
   }
   return "?";
 }
@@ -68,10 +72,12 @@ std::optional<Fault> Fault::FromJson(const json& j, std::string& error) {
   std::optional<FaultMode> m = mode != j.end() && mode->is_string() ? ModeFromName(mode->get<std::string>())
                                                                     : std::nullopt;
   if (!m) {
-    error = "\"mode\" must be one of slow, status, truncate, stall, empty, oversize, corrupt";
+    error = "\"mode\" must be one of slow, status, truncate, stall, empty, oversize, corrupt, drip, redirect";
     return std::nullopt;
   }
   f.mode = *m;
+  if (f.mode == FaultMode::Redirect) f.status = 302;
+  if (f.mode == FaultMode::Drip) f.seconds = 10;
   int64_t status = f.status;
   if (!ReadInt(j, "status", 100, 599, status, error)) return std::nullopt;
   f.status = int(status);
@@ -85,6 +91,17 @@ std::optional<Fault> Fault::FromJson(const json& j, std::string& error) {
       return std::nullopt;
     }
     f.seconds = s->get<double>();
+  }
+  if (auto l = j.find("location"); l != j.end()) {
+    if (!l->is_string() || l->get<std::string>().find_first_of("\r\n") != std::string::npos) {
+      error = "\"location\" must be one line of text";
+      return std::nullopt;
+    }
+    f.location = l->get<std::string>();
+  }
+  if (f.mode == FaultMode::Redirect && (f.status < 300 || f.status > 399)) {
+    error = "a redirect's \"status\" must be a 3xx status";
+    return std::nullopt;
   }
   return f;
 }
@@ -153,8 +170,13 @@ json Fault::ToJson() const {
     case FaultMode::Oversize:
     case FaultMode::Corrupt: j["bytes"] = bytes; break;
     case FaultMode::Stall:
+    case FaultMode::Drip:
       j["bytes"] = bytes;
       j["seconds"] = seconds;
+      break;
+    case FaultMode::Redirect:
+      j["status"] = status;
+      j["location"] = location;
       break;
     case FaultMode::Empty: break;
   }

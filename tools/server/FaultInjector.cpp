@@ -144,6 +144,23 @@ void FaultInjector::Respond(const httplib::Request& request, httplib::Response& 
       return;
     }
 
+    case FaultMode::Drip: {
+      const size_t piece = fault->bytes > 0 ? size_t(fault->bytes) : 1;
+      const auto every = milliseconds(int64_t(fault->seconds * 1000));
+      response.set_content_provider(data->size(), contentType,
+                                    [data, piece, every, stop](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      if (offset > 0 && !stop->SleepFor(every)) return false;
+                                      return sink.write(data->data() + offset, std::min(length, piece));
+                                    });
+      return;
+    }
+
+    case FaultMode::Redirect:
+      response.status = fault->status;
+      response.set_header("Location", fault->location.empty() ? request.target : fault->location);
+      response.set_content("", "text/plain");
+      return;
+
     case FaultMode::Oversize: {
       auto total = size_t(fault->bytes >= 0 ? fault->bytes : kDefaultOversize);
       auto filler = std::make_shared<std::string>(kChunk, 'x');

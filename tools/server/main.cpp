@@ -14,6 +14,7 @@
 //                   (see Fault.h); faults are also set at run time via /control/faults
 //   --collected     prints what the event collector kept in the data folder, as JSON,
 //                   and exits
+//   --tls CERT KEY  HTTPS instead of HTTP, with this certificate and key (PEM files)
 
 #include <httplib.h>
 #include <pthread.h>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -54,14 +56,15 @@ struct Args {
   fs::path config;
   int port = -1;
   fs::path content;
+  fs::path tlsCertificate, tlsKey;
   fs::path data;
   std::vector<std::string> faults;
   bool collected = false;
 };
 
 constexpr const char* kUsage =
-    "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--data DIR] [--fault PATH=MODE[,k=v...]]...\n"
-    "                       [--collected]\n";
+    "usage: slimetoy-server [--config FILE] [--port N] [--content DIR] [--data DIR] [--tls CERT KEY]\n"
+    "                       [--fault PATH=MODE[,k=v...]]... [--collected]\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "slimetoy-server: %s\n%s", why, kUsage);
@@ -87,6 +90,8 @@ int Help() {
       "                  the JSON form; the longest matching path prefix wins\n"
       "  --collected     print what the event collector kept (collector.sqlite3 in the data folder)\n"
       "                  as JSON, and exit\n"
+      "  --tls CERT KEY  serve HTTPS with this certificate and private key (PEM files); the catalog's\n"
+      "                  links then point at https://127.0.0.1:PORT\n"
       "\n"
       "The first line on stdout is \"listening on 127.0.0.1:PORT\"; one line per request follows.\n"
       "Routes: /content/resource_v2.json (loopback links in it point at this server),\n"
@@ -111,6 +116,11 @@ int Help() {
       "  empty                                   200 with an empty body\n"
       "  oversize  (bytes, default 1 GiB)        an endless body without a length\n"
       "  corrupt   (bytes, default half)         the full length, zeros from that offset on\n"
+      "  drip      (bytes, default 1; seconds,   the full length announced, then that many bytes\n"
+      "            default 10)                   every that many seconds\n"
+      "  redirect  (status, default 302;         a redirect there; without a location to the\n"
+      "            location)                     request itself, for ever\n"
+      "A fault on / breaks every route.\n"
       "e.g.  --fault /content/packages/=slow,bytes_per_second=40000\n"
       "\n"
       "Control at run time:\n"
@@ -162,6 +172,12 @@ int main(int argc, char** argv) {
         if (!*v || *end || p < 0 || p > 65535) return Usage("--port needs a number from 0 to 65535");
         args.port = int(p);
       }
+    } else if (a == "--tls") {
+      const char* cert = value();
+      const char* key = value();
+      if (!cert || !key) return Usage("--tls needs a certificate file and a key file (PEM)");
+      args.tlsCertificate = cert;
+      args.tlsKey = key;
     } else if (a == "--help" || a == "-h") {
       return Help();
     } else {
@@ -234,7 +250,18 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> tlsOrPlain;
+  if (!args.tlsCertificate.empty()) {
+    tlsOrPlain = std::make_unique<httplib::SSLServer>(args.tlsCertificate.c_str(), args.tlsKey.c_str());
+    if (!tlsOrPlain->is_valid()) {
+      std::fprintf(stderr, "slimetoy-server: cannot use the certificate %s with the key %s\n",
+                   args.tlsCertificate.c_str(), args.tlsKey.c_str());
+      return 1;
+    }
+  } else {
+    tlsOrPlain = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& server = *tlsOrPlain;
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server.set_payload_max_length(kMaxRequestBody);
   server.set_keep_alive_timeout(2);
@@ -278,7 +305,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slimetoy-server: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
-  contentRoutes.SetOrigin("http://127.0.0.1:" + std::to_string(bound));
+  contentRoutes.SetOrigin((args.tlsCertificate.empty() ? "http" : "https") + std::string("://127.0.0.1:") +
+                         std::to_string(bound));
   PrintLine("listening on 127.0.0.1:" + std::to_string(bound));
 
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
