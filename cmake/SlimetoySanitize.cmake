@@ -7,9 +7,10 @@
 #                               built with coverage feedback for them
 #
 # Each applies to the whole build, so that the libraries are instrumented as well. In a
-# sanitizer build the graphics driver libraries stay loaded until the process ends
-# (see engine/platform/DriverLibraries.h), so the suppressions in tools/sanitizers can
-# name them.
+# sanitizer build (SLIMETOY_SANITIZERS defined) the graphics driver's libraries stay
+# loaded until the process ends, and every program gets the runtime defaults of
+# tools/sanitizers/SanitizerDefaults.cpp: findings of libraries outside the project that
+# they cannot see into are suppressed by library name, nothing else.
 
 set(SLIMETOY_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, address or thread")
 set_property(CACHE SLIMETOY_SANITIZE PROPERTY STRINGS "" address thread)
@@ -46,5 +47,26 @@ if(slimetoy_sanitize_flags)
   list(APPEND slimetoy_sanitize_flags -fno-omit-frame-pointer)
   add_compile_options(${slimetoy_sanitize_flags})
   add_link_options(${slimetoy_sanitize_flags})
-  add_compile_definitions(SLIMETOY_KEEP_DRIVERS_LOADED)
+  add_compile_definitions(SLIMETOY_SANITIZERS)
 endif()
+
+# Adds the sanitizer runtime defaults to every program defined so far; called at the end
+# of the top-level CMakeLists.txt.
+function(slimetoy_sanitizer_defaults)
+  if(NOT slimetoy_sanitize_flags)
+    return()
+  endif()
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        target_sources(${t} PRIVATE ${PROJECT_SOURCE_DIR}/tools/sanitizers/SanitizerDefaults.cpp)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

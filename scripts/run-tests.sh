@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 ./scripts/setup-debian.sh
 ./scripts/build.sh
 cd build
-exec ctest --output-on-failure -j 2 --timeout 900
+exec ctest --output-on-failure -j "$(../scripts/build.sh --jobs)" --timeout 900

@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs the Debian 12 packages the build needs; does nothing when all are there.
+# Installs the Debian 12 packages the build needs (clang, its sanitizer and libFuzzer
+# runtimes and llvm-symbolizer for the sanitizer and fuzzing builds); does nothing when
+# all are there.
 # Runs as root, or through sudo.
 set -eu
 
@@ -10,7 +12,8 @@ PACKAGES="cmake ninja-build g++ pkg-config git
   libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev libssl-dev libzip-dev libcpp-httplib-dev zip
-  python3"
+  python3
+  clang libclang-rt-14-dev llvm"
 
 missing=""
 for p in $PACKAGES; do

@@ -98,7 +98,7 @@ bool SdlPlatform::Open(const PlatformOptions& options, std::string& error) {
     Close();
     return false;
   }
-#if defined(SLIMETOY_KEEP_DRIVERS_LOADED)
+#if defined(SLIMETOY_SANITIZERS)
   DriverLibraries::KeepLoaded();
 #endif
   vsync_ = false;

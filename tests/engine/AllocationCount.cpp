@@ -8,14 +8,39 @@ namespace {
 thread_local int g_counting = 0;
 thread_local size_t g_bytes = 0;
 
-void* Allocate(size_t size) {
+void Count(size_t size) {
   if (g_counting > 0) g_bytes += size;
+}
+
+}  // namespace
+
+#if defined(SLIMETOY_SANITIZERS)
+// The sanitizer runtimes bring their own operator new; their allocator reports every
+// allocation (malloc included) to a hook instead. (Declared here: not every compiler
+// ships the header that declares it.)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+
+namespace {
+
+void OnMalloc(const volatile void*, size_t size) { Count(size); }
+void OnFree(const volatile void*) {}
+const bool g_hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+
+}  // namespace
+
+#else
+
+namespace {
+
+void* Allocate(size_t size) {
+  Count(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* AllocateAligned(size_t size, std::align_val_t align) {
-  if (g_counting > 0) g_bytes += size;
+  Count(size);
   size_t a = size_t(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
@@ -23,19 +48,19 @@ void* AllocateAligned(size_t size, std::align_val_t align) {
 
 }  // namespace
 
+// Every form is replaced, so that no allocation pairs another library's new with this
+// delete.
 void* operator new(size_t size) { return Allocate(size); }
 void* operator new[](size_t size) { return Allocate(size); }
 void* operator new(size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
 void* operator new[](size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-// Every form is replaced, so that no allocation pairs another library's new with this
-// delete (sanitizer runtimes bring their own).
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  if (g_counting > 0) g_bytes += size;
+  Count(size);
   return std::malloc(size ? size : 1);
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-  if (g_counting > 0) g_bytes += size;
+  Count(size);
   size_t a = size_t(align);
   return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
@@ -54,6 +79,8 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+
+#endif
 
 namespace enginetest {
 

@@ -1,6 +1,7 @@
 #pragma once
-// Counts the bytes this thread asks operator new for while an AllocationCount is alive
-// (tests_engine replaces the global operator new to do so).
+// Counts the bytes this thread allocates while an AllocationCount is alive: what it asks
+// operator new for (tests_engine replaces the global operator new to see it), and in
+// sanitizer builds everything the sanitizer's allocator hands out, malloc included.
 
 #include <cstddef>
 

@@ -288,7 +288,8 @@ TEST(AudioClipOgg, DecodesEveryCodecItAllows) {
 
 TEST(AudioClipOgg, DecodingGrowsTheSamplesInLinearTime) {
   // 20 s of stereo: grown frame by frame to the exact size, the buffer would be copied
-  // over and over (gigabytes); grown geometrically, it costs about twice its size.
+  // over and over (gigabytes, hundreds of times its size); grown geometrically, it costs
+  // about twice its size.
   std::string error;
   const std::string file = testing_support::OggFile("libvorbis", 2, 44100, Tone(2, 44100, 20), &error);
   ASSERT_FALSE(file.empty()) << error;
@@ -300,7 +301,8 @@ TEST(AudioClipOgg, DecodingGrowsTheSamplesInLinearTime) {
     allocated = count.bytes();
   }
   EXPECT_NEAR(clip.length(), 20.0f, 0.05f);
-  EXPECT_LT(allocated, 4 * clip.decodedBytes()) << "allocated " << allocated << " bytes for " << clip.decodedBytes();
+  // The decoder's own frame buffers come on top in sanitizer builds, which count malloc too.
+  EXPECT_LT(allocated, 8 * clip.decodedBytes()) << "allocated " << allocated << " bytes for " << clip.decodedBytes();
 }
 
 TEST(AudioClipCaps, ClipsDecodingPastTheCapAreRefused) {
