@@ -46,7 +46,7 @@ for t in $targets; do
   mkdir -p "$work" "$crashes"
   echo "fuzz: $t for $seconds s on $processes processes"
   "$binary" -fork="$processes" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
-    -timeout=30 -rss_limit_mb=3072 -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" \
+    -timeout=30 -rss_limit_mb=3072 -max_len=32768 -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" \
     >"build-fuzz/fuzz-$t.log" 2>&1 || true
   tail -n 2 "build-fuzz/fuzz-$t.log" | sed "s/^/fuzz: $t: /"
   for f in "$crashes"/*; do
