@@ -1,7 +1,8 @@
-// Both preference stores under a writer that dies: killed at random moments, and
-// crashed right after each I/O step of one save. Whatever moment it dies at, the store
-// opens without complaint and holds every value of one save, the old or the new: no
-// zero-length, torn or mixed file, and no temporary file left behind.
+// Both preference stores, and the event SDK's background save of its pending records,
+// under a writer that dies: killed at random moments, and crashed right after each I/O
+// step of one save. Whatever moment it dies at, the store opens without complaint and
+// holds every value of one save, the old or the new: no zero-length, torn or mixed
+// file, and no temporary file left behind.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,11 @@
 #include <random>
 #include <string>
 
+#include "analytics/IPavoEventsSender.h"
+#include "analytics/PavoEventModel.h"
+#include "analytics/PavoEventsSendController.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/NetworkReachability.h"
 #include "engine/prefs/FilePrefs.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/util/Log.h"
@@ -51,6 +57,10 @@ class StoreKind {
   virtual bool Save(int generation, size_t payload) = 0;
   virtual void Close() = 0;
   virtual Opened Read(const fs::path& folder, size_t payload) const = 0;
+  // What a reopened writer starts from, after generation `saved` was the last save.
+  virtual int AfterReopen(int saved) const { return saved; }
+  // Bytes of text per save in the random kill test.
+  virtual size_t RandomPayload() const { return 4000; }
 };
 
 class EngineStore : public StoreKind {
@@ -128,11 +138,85 @@ std::vector<std::string> Leftovers(const fs::path& folder, const std::string& fi
   return out;
 }
 
+// The event SDK's monetization channel, network unreachable: each save adds one record
+// and moves the app to the background, which saves the pending batch to the engine's
+// store. A reopened channel takes the saved batch back and empties the saved copy until
+// its next save, so a kill in between finds no saved batch: the SDK keeps no older copy.
+class EventSdkSave : public StoreKind {
+ public:
+  using Controller = PavoEventSystem::PavoEventsSendController<PavoEventSystem::PavoMonetizationEventModel>;
+  static constexpr const char* kKey = "PavoEventSystem.PavoMonetizationEventModel_Local_Saved_Events_Key_V2";
+
+  const char* name() const override { return "event SDK"; }
+  std::string fileName() const override { return "prefs.json"; }
+  void Open(const fs::path& folder) override {
+    engine::EngineOptions options;
+    options.assetsRoot = SLIMETOY_ASSETS_DIR;
+    options.persistentDataPath = folder;
+    engine_ = std::make_unique<engine::Engine>(options);
+    engine::Reachability::Force(engine::NetworkReachability::NotReachable);
+    controller_ = std::make_unique<Controller>(std::make_shared<NeverSent>(), 1 << 30, "monetization");
+  }
+  bool Save(int i, size_t payload) override {
+    PavoEventSystem::PavoMonetizationEventModel record;
+    record.event_name = Payload(i, payload);
+    controller_->AddNewRecord(record);
+    controller_->HandleAppEnterBackground();
+    return true;
+  }
+  void Close() override {
+    controller_.reset();
+    engine_.reset();
+    engine::Reachability::Force(std::nullopt);
+  }
+  Opened Read(const fs::path& folder, size_t payload) const override {
+    engine::LogCapture cap;
+    engine::PlayerPrefs prefs(folder / fileName());
+    Opened o;
+    const std::string saved = prefs.GetString(kKey, "");
+    o.clean = cap.Lines().empty();
+    if (saved.empty()) return o;
+    std::string error;
+    auto batch = PavoEventSystem::PavoEventBatchedEventsModel<PavoEventSystem::PavoMonetizationEventModel>::FromJson(
+        saved, &error);
+    if (!batch || batch->events.empty()) {
+      o.clean = false;
+      o.why = "the saved batch does not read: " + error;
+      return o;
+    }
+    // The records of consecutive saves, oldest first.
+    const std::string& last = batch->events.back().event_name;
+    o.generation = std::atoi(last.c_str());
+    for (size_t k = 0; k < batch->events.size(); ++k) {
+      const int g = o.generation - int(batch->events.size() - 1 - k);
+      if (batch->events[k].event_name != Payload(g, payload)) {
+        o.clean = false;
+        o.why = "record " + std::to_string(k) + " is not that of save " + std::to_string(g);
+      }
+    }
+    if (!cap.Lines().empty()) o.why = cap.Lines().front().text;
+    return o;
+  }
+  int AfterReopen(int) const override { return -1; }
+  // Every save adds a record, so the saved batch grows through the run.
+  size_t RandomPayload() const override { return 40; }
+
+ private:
+  class NeverSent : public PavoEventSystem::IPavoEventsSender {
+   public:
+    void SendEventsData(const std::string&, Completion) override {}
+  };
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Controller> controller_;
+};
+
 class StoreKillTest : public ::testing::TestWithParam<int> {
  protected:
   StoreKind& Kind() {
     static EngineStore engineStore;
     static FileStore fileStore;
+    static EventSdkSave eventSdk;
+    if (GetParam() == 2) return eventSdk;
     return GetParam() == 0 ? static_cast<StoreKind&>(engineStore) : fileStore;
   }
   testing_support::TempDir dir_;
@@ -141,7 +225,7 @@ class StoreKillTest : public ::testing::TestWithParam<int> {
 TEST_P(StoreKillTest, KilledAtRandomMomentsTheStoreOpensWithTheOldOrTheNewSave) {
   StoreKind& kind = Kind();
   const fs::path folder = dir_.path();
-  constexpr size_t kPayload = 4000;
+  const size_t kPayload = kind.RandomPayload();
   std::mt19937 rng(engine::Random::SystemSeed());
   std::uniform_int_distribution<int> delayUs(0, 8000);
   int last = -1, kills = 0, torn = 0, advanced = 0;
@@ -149,8 +233,8 @@ TEST_P(StoreKillTest, KilledAtRandomMomentsTheStoreOpensWithTheOldOrTheNewSave) 
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      kind.Open(folder);
       Opened start = kind.Read(folder, kPayload);
+      kind.Open(folder);
       for (int i = start.generation + 1;; ++i)
         if (!kind.Save(i, kPayload)) _exit(3);
     }
@@ -173,9 +257,10 @@ TEST_P(StoreKillTest, KilledAtRandomMomentsTheStoreOpensWithTheOldOrTheNewSave) 
     ASSERT_TRUE(fs::exists(folder / kind.fileName()));
     ASSERT_GT(fs::file_size(folder / kind.fileName()), 0u) << "round " << round;
     Opened o = kind.Read(folder, kPayload);
-    if (!o.clean || o.generation < last) ++torn;
+    const bool older = o.generation < kind.AfterReopen(last);
+    if (!o.clean || older) ++torn;
     ASSERT_TRUE(o.clean) << "round " << round << ": " << o.why;
-    ASSERT_GE(o.generation, last) << "round " << round;
+    ASSERT_FALSE(older) << "round " << round << ": " << o.generation << " after " << last;
     // The killed writer's temporary file went when the store opened.
     ASSERT_EQ(Leftovers(folder, kind.fileName()), std::vector<std::string>{}) << "round " << round;
     if (o.generation > last) ++advanced;
@@ -243,15 +328,17 @@ TEST_P(StoreKillTest, ACrashAfterEachIoStepOfASaveLeavesTheOldOrTheNewSave) {
 
     Opened o = kind.Read(folder, payload);
     EXPECT_TRUE(o.clean) << o.why;
-    EXPECT_EQ(o.generation, s.newSaveVisible ? 2 : 1);
+    EXPECT_EQ(o.generation, s.newSaveVisible ? 2 : kind.AfterReopen(1));
     EXPECT_EQ(Leftovers(folder, kind.fileName()), std::vector<std::string>{});
   }
   RecordProperty("crashes", crashes);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothStores, StoreKillTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == 0 ? "EngineStore" : "FileStore");
-                         });
+std::string KindName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {"EngineStore", "FileStore", "EventSdkBackgroundSave"};
+  return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreKillTest, ::testing::Values(0, 1, 2), KindName);
 
 }  // namespace
