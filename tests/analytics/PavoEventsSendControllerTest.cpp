@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "analytics/PavoEventsSendController.h"
 #include "analytics/PavoEventsSendingFailRetryController.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -121,8 +124,10 @@ TEST_F(PavoEventsSendControllerTest, BackgroundSaveIsSentAtTheNextStartAsSaved) 
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->events.size(), 2u);
     EXPECT_EQ(c->SavedRecordCount(), 2u);
-    // The process is killed here: the controller never hears of it.
-    c.release();
+    // The process is killed here: the controller never hears of it. It is kept, never
+    // destroyed, where the leak checker still sees it.
+    static auto* killed = new std::vector<std::unique_ptr<Controller>>();
+    killed->push_back(std::move(c));
   }
   std::string savedText = Stored();
   RestartEngine();
