@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string zip = fuzzsupport::StoredZip({{"m.mat", std::string(fuzzsupport::Text(data, size))}, {"t.png", g_picture}});
+  std::string zip =
+      fuzzsupport::StoredZip({{"m.mat", std::string(fuzzsupport::Text(data, size))}, {"t.png", g_picture}});
   engine::ZipOpenResult opened = engine::ZipPackage::OpenBytes(std::move(zip), "fuzz");
   if (!opened) return 0;  // an entry over the caps
   LoadFromFile::ReadMaterial(*opened.package, "m");

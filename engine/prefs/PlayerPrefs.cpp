@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/util/Log.h"
 #include "engine/util/JsonParse.h"
+#include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 
 // File layout: one JSON object, key -> {"t": kind, "v": value}.

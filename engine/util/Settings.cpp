@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/util/Log.h"
 #include "engine/util/JsonParse.h"
+#include "engine/util/Log.h"
 #include "engine/util/Paths.h"
 
 namespace engine {

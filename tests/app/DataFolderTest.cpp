@@ -1,8 +1,8 @@
 // The app binary over a data folder that another run, a crash or a hand left in some
 // state: damaged files it must survive.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -70,8 +70,7 @@ TEST_F(DataFolderTest, ADeeplyNestedSettingsFileIsRefusedWithAClearError) {
     Put("settings.json", bytes);
     testing_support::AppRun run = Launch();
     EXPECT_GT(run.exitCode, 0) << run.output.substr(0, 2000);  // an exit, not a crash (-1)
-    EXPECT_NE(run.output.find("settings.json is not valid JSON (JSON nested deeper than 64 levels)"),
-              std::string::npos)
+    EXPECT_NE(run.output.find("settings.json is not valid JSON (JSON nested deeper than 64 levels)"), std::string::npos)
         << run.output.substr(0, 2000);
     EXPECT_EQ(Read(data() / "settings.json"), bytes);
   }
@@ -81,8 +80,13 @@ TEST_F(DataFolderTest, ADeeplyNestedSettingsFileIsRefusedWithAClearError) {
 class RunningApp {
  public:
   RunningApp(const fs::path& data, const fs::path& script) {
-    std::vector<std::string> args = {SLIMETOY_BINARY_DIR "/app/slimetoy", "--headless", "--realtime", "--data-dir",
-                                     data.string(), "--script", script.string()};
+    std::vector<std::string> args = {SLIMETOY_BINARY_DIR "/app/slimetoy",
+                                     "--headless",
+                                     "--realtime",
+                                     "--data-dir",
+                                     data.string(),
+                                     "--script",
+                                     script.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

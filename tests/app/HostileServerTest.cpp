@@ -8,9 +8,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "analytics/EventLogger.h"
 #include "app/ContentHooks.h"
@@ -79,7 +78,8 @@ class HostileServerTest : public testing_support::EngineTest {
     EXPECT_TRUE(engine::WriteFileAtomic(dataDir() / JsonDump::kStoredFileName, kKeptCatalog));
     bool done = false;
     LoadFromFile::DownloadLevelJsonFile([&] { done = true; });
-    EXPECT_TRUE(RunUntil(engine(), [&] { return done; }, std::chrono::seconds(90)));
+    EXPECT_TRUE(RunUntil(
+        engine(), [&] { return done; }, std::chrono::seconds(90)));
     const bool replaced = downloadtest::ReadBytes(dataDir() / JsonDump::kStoredFileName) != kKeptCatalog;
     EXPECT_EQ(Events("DownloadJsonFailed"), replaced ? 0u : 1u);
     return replaced;
@@ -101,7 +101,8 @@ class HostileServerTest : public testing_support::EngineTest {
         std::chrono::seconds(90)));
     const bool stored = fs::exists(dataDir() / "cotton_candy");
     EXPECT_EQ(Events("LoadPictureFailure"), stored ? 0u : 1u);
-    if (stored) RunUntil(engine(), [] { return WindowManagerV2::GetTopView(WindowManagerV2::PopUpWindowDistance) == nullptr; });
+    if (stored)
+      RunUntil(engine(), [] { return WindowManagerV2::GetTopView(WindowManagerV2::PopUpWindowDistance) == nullptr; });
     return stored;
   }
   // A preview through the picture cache; true when it was cached.
@@ -112,8 +113,7 @@ class HostileServerTest : public testing_support::EngineTest {
     engine::LogCapture cap;
     AsyncImageDownload::Instance()->SetAsyncImage(url, image);
     EXPECT_TRUE(RunUntil(
-        engine(),
-        [&] { return fs::exists(AsyncImageDownload::CachePath(url)) || cap.ContainsText("preview " + url); },
+        engine(), [&] { return fs::exists(AsyncImageDownload::CachePath(url)) || cap.ContainsText("preview " + url); },
         std::chrono::seconds(90)));
     const bool cached = fs::exists(AsyncImageDownload::CachePath(url));
     if (!cached) {
@@ -168,18 +168,23 @@ INSTANTIATE_TEST_SUITE_P(
     Tricks, HostileServerCase,
     ::testing::Values(
         Hostile{"SelfSignedTls", {}, true, json::object()},
-        Hostile{"RedirectToFile", {R"({"path": "/", "mode": "redirect", "location": "file:///etc/passwd"})"}, false,
+        Hostile{"RedirectToFile",
+                {R"({"path": "/", "mode": "redirect", "location": "file:///etc/passwd"})"},
+                false,
                 json::object()},
-        Hostile{"RedirectToAnotherScheme", {R"({"path": "/", "mode": "redirect", "location": "ftp://127.0.0.1:1/x"})"},
-                false, json::object()},
+        Hostile{"RedirectToAnotherScheme",
+                {R"({"path": "/", "mode": "redirect", "location": "ftp://127.0.0.1:1/x"})"},
+                false,
+                json::object()},
         Hostile{"RedirectsWithoutEnd", {R"({"path": "/", "mode": "redirect"})"}, false, json::object()},
-        Hostile{"UnsizedBodyOverTheCap", {R"({"path": "/", "mode": "oversize"})"}, false,
+        Hostile{"UnsizedBodyOverTheCap",
+                {R"({"path": "/", "mode": "oversize"})"},
+                false,
                 json{{"http.max_body_bytes", 1 << 20}}},
         Hostile{"TruncatedBody", {R"({"path": "/", "mode": "truncate"})"}, false, json::object()},
         Hostile{"EmptyBody", {R"({"path": "/", "mode": "empty"})"}, false, json::object()},
         Hostile{"NotFoundEverywhere", {R"({"path": "/", "mode": "status", "status": 404})"}, false, json::object()},
-        Hostile{"ServerErrorEverywhere", {R"({"path": "/", "mode": "status", "status": 500})"}, false,
-                json::object()}),
+        Hostile{"ServerErrorEverywhere", {R"({"path": "/", "mode": "status", "status": 500})"}, false, json::object()}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.what); });
 
 TEST_F(HostileServerTest, TlsIsTakenOnceTheCaSettingNamesTheServersCertificate) {

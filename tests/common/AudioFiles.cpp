@@ -87,8 +87,8 @@ std::string OggFile(const std::string& encoder, int channels, int rate, const st
   e.codec->flags |= AV_CODEC_FLAG_BITEXACT;
   if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (int rc = avcodec_open2(e.codec, codec, nullptr); rc < 0) {
-    return fail("cannot open " + encoder + " for " + std::to_string(channels) + " channels at " +
-                std::to_string(rate) + " Hz (" + std::to_string(rc) + ")");
+    return fail("cannot open " + encoder + " for " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+                " Hz (" + std::to_string(rc) + ")");
   }
   avcodec_parameters_from_context(stream->codecpar, e.codec);
   stream->time_base = e.codec->time_base;

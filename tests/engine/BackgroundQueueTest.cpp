@@ -1,5 +1,3 @@
-#include "engine/core/BackgroundQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/BackgroundQueue.h"
 #include "tests/common/EngineTest.h"
 
 namespace {

@@ -4,11 +4,10 @@
 // holds every value of one save, the old or the new: no zero-length, torn or mixed
 // file, and no temporary file left behind.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -118,7 +117,8 @@ class FileStore : public StoreKind {
     }
     o.generation = store.GetInt("a", -1);
     o.clean = cap.Lines().empty() && store.keptAside().empty() && store.Entries().size() == 5 &&
-              store.GetFloat("b", -1) == float(o.generation) && store.GetString("s") == Payload(o.generation, payload) &&
+              store.GetFloat("b", -1) == float(o.generation) &&
+              store.GetString("s") == Payload(o.generation, payload) &&
               store.GetLong("l") == int64_t(o.generation) << 33 && store.GetBool("odd") == (o.generation % 2 != 0);
     if (!o.clean) o.why = cap.Lines().empty() ? "values of different saves" : cap.Lines().front().text;
     return o;

@@ -1,5 +1,3 @@
-#include "play/SlimeLook.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/util/Log.h"
 #include "play/PsoftBody.h"
+#include "play/SlimeLook.h"
 #include "play/StarSoftBody.h"
 #include "tests/common/EngineTest.h"
 
