@@ -299,8 +299,8 @@ bool AutomationRunner::Run(std::string& error) {
         engine::TouchPhase phase;
         engine::ParseTouchPhase(t["phase"].get<std::string>().c_str(), phase);
         const float pressure = t.contains("pressure") ? *engine::JsonToFloat(t["pressure"]) : 1.0f;
-        touches.push_back({t["id"].get<int>(), phase, {*engine::JsonToFloat(t["x"]), *engine::JsonToFloat(t["y"])},
-                           pressure});
+        touches.push_back(
+            {t["id"].get<int>(), phase, {*engine::JsonToFloat(t["x"]), *engine::JsonToFloat(t["y"])}, pressure});
       }
       TouchFrame(touches);
     } else if (key == "wait") {

@@ -303,8 +303,8 @@ size_t BoxCandidatesSse(const float* box, size_t stride, size_t blocks, const Ve
 // same components in the same lanes, so each keeps its own running min and max; `lo`
 // and `hi` are read and written as four (x, y, z) slots.
 // `bad` gathers x - x of every new position (0, or NaN for one that is not finite) by OR.
-void SpringSse(float* __restrict xp, const float* __restrict x0, float* __restrict vp, size_t count, float u,
-               float k, float dt, float keep, float step, float* lo, float* hi, float* bad) {
+void SpringSse(float* __restrict xp, const float* __restrict x0, float* __restrict vp, size_t count, float u, float k,
+               float dt, float keep, float step, float* lo, float* hi, float* bad) {
   const __m128 uu = _mm_set1_ps(u), kk = _mm_set1_ps(k), td = _mm_set1_ps(dt);
   const __m128 kp = _mm_set1_ps(keep), st = _mm_set1_ps(step);
   __m128 mn[3], mx[3];
@@ -539,9 +539,9 @@ __attribute__((target("avx2"))) size_t BoxCandidatesAvx2(const float* box, size_
 
 // SpringSse over a multiple of 24 floats (eight vertices, three registers); `lo` and `hi`
 // hold eight (x, y, z) slots here.
-__attribute__((target("avx2"))) void SpringAvx2(float* __restrict xp, const float* __restrict x0,
-                                                float* __restrict vp, size_t count, float u, float k, float dt,
-                                                float keep, float step, float* lo, float* hi, float* bad) {
+__attribute__((target("avx2"))) void SpringAvx2(float* __restrict xp, const float* __restrict x0, float* __restrict vp,
+                                                size_t count, float u, float k, float dt, float keep, float step,
+                                                float* lo, float* hi, float* bad) {
   const __m256 uu = _mm256_set1_ps(u), kk = _mm256_set1_ps(k), td = _mm256_set1_ps(dt);
   const __m256 kp = _mm256_set1_ps(keep), st = _mm256_set1_ps(step);
   __m256 mn[3], mx[3];
@@ -845,7 +845,8 @@ void PsoftBody::PutBackAtRest(Mesh& mesh, const char* what) {
 void PsoftBody::UseBaselineKernelsForTesting(bool baseline) { g_baselineKernels = baseline; }
 
 engine::Bounds PsoftBody::SpringVertices(Vector3* positions, const Vector3* rest, Vector3* velocities, size_t n,
-                                         float springForce, float damping, float uniformScale, float dt, bool* putBack) {
+                                         float springForce, float damping, float uniformScale, float dt,
+                                         bool* putBack) {
   FlushSubnormals flush;
   const float u = uniformScale, k = springForce;
   const float keep = 1 - damping * dt;

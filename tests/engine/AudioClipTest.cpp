@@ -72,7 +72,6 @@ std::string Wav(int format, int channels, int rate, int bits, const std::string&
   return out + body;
 }
 
-
 std::string Floats32(std::initializer_list<float> values) {
   std::string s;
   for (float f : values) s.append(reinterpret_cast<const char*>(&f), 4);
@@ -320,7 +319,8 @@ TEST(AudioClipCaps, ClipsDecodingPastTheCapAreRefused) {
     const char* error;
   };
   const Case cases[] = {
-      {"30 s of 8 channels at 384 kHz in Ogg", hugeOgg, true, AudioClip::kMaxDecodedBytes, "decodes to more than 24 MiB"},
+      {"30 s of 8 channels at 384 kHz in Ogg", hugeOgg, true, AudioClip::kMaxDecodedBytes,
+       "decodes to more than 24 MiB"},
       {"18 s at 384 kHz in 8-bit WAV", hugeWav, false, AudioClip::kMaxDecodedBytes, "decodes to more than 24 MiB"},
       {"over the budget the caller gives", smallWav, false, 100'000, "decodes to more than 97 KiB"},
       {"a budget over the cap is the cap", hugeWav, false, size_t(1) << 30, "decodes to more than 24 MiB"},

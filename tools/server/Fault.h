@@ -36,7 +36,7 @@ struct Fault {
   int64_t bytesPerSecond = 0;
   int64_t delayMs = 0;
   int64_t bytes = -1;  // -1: the mode's default
-  double seconds = 30;  // stall: how long; drip: between two pieces (default 10)
+  double seconds = 30;   // stall: how long; drip: between two pieces (default 10)
   std::string location;  // redirect: where to; empty: the request's own path
 
   static std::optional<Fault> FromJson(const nlohmann::json& j, std::string& error);

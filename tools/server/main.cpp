@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   contentRoutes.SetOrigin((args.tlsCertificate.empty() ? "http" : "https") + std::string("://127.0.0.1:") +
-                         std::to_string(bound));
+                          std::to_string(bound));
   PrintLine("listening on 127.0.0.1:" + std::to_string(bound));
 
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
