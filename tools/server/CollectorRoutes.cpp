@@ -24,7 +24,9 @@ bool FailsTheRequest(const Fault& f) {
     case FaultMode::Status: return f.status < 200 || f.status > 299;
     case FaultMode::Truncate:
     case FaultMode::Stall:
-    case FaultMode::Oversize: return true;
+    case FaultMode::Oversize:
+    case FaultMode::Drip:
+    case FaultMode::Redirect: return true;
     case FaultMode::Slow:
     case FaultMode::Empty:
     case FaultMode::Corrupt: return false;
