@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+
+#include "engine/util/JsonParse.h"
 
 namespace {
 
@@ -145,8 +148,8 @@ ordered_json CollectorStore::List(const std::optional<std::string>& route, int64
         b["records"] = s.Int(3);
         b["session"] = s.Text(4);
         b["time"] = s.Text(5);
-        ordered_json batch = ordered_json::parse(s.Text(6), nullptr, false);
-        b["batch"] = batch.is_discarded() ? ordered_json(s.Text(6)) : batch;
+        std::optional<ordered_json> batch = engine::ParseOrderedJson(s.Text(6));
+        b["batch"] = batch ? std::move(*batch) : ordered_json(s.Text(6));
         batches.push_back(std::move(b));
       }
     }
