@@ -6,14 +6,15 @@ namespace engine::DataFolder {
 namespace {
 
 constexpr std::string_view kOwnedNames[] = {
-    "prefs.json",               // the engine's preference store
-    "PlayerPrefs.txt",          // the file-backed preference store
-    "AdvancedPlayerPrefs.txt",  // its enciphered twin, deleted on every flush
-    "settings.json",            // settings of this installation
-    "resource_v2.json",         // the stored catalog
-    "ImageCache",               // preview pictures
-    "analytics.jsonl",          // calls recorded by the analytics stand-ins
-    "analytics.1.jsonl",        // and the older part of them
+    "prefs.json",                // the engine's preference store
+    "PlayerPrefs.txt",           // the file-backed preference store
+    "AdvancedPlayerPrefs.txt",   // its enciphered twin, deleted on every flush
+    "settings.json",             // settings of this installation
+    "resource_v2.json",          // the stored catalog
+    "ImageCache",                // preview pictures
+    "analytics.jsonl",           // calls recorded by the analytics stand-ins
+    "analytics.1.jsonl",         // and the older part of them
+    "sandbox_attribution.json",  // the attribution stand-in's own storage
     kLockFileName,
 };
 
