@@ -45,6 +45,13 @@ endif()
 
 if(slimetoy_sanitize_flags)
   list(APPEND slimetoy_sanitize_flags -fno-omit-frame-pointer)
+  # File and line in the reports is all these builds need; full debug information makes
+  # them several times larger on disk.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-g1)
+  else()
+    add_compile_options(-gline-tables-only)
+  endif()
   add_compile_options(${slimetoy_sanitize_flags})
   add_link_options(${slimetoy_sanitize_flags})
   add_compile_definitions(SLIMETOY_SANITIZERS)

@@ -35,4 +35,6 @@ for kind in $kinds; do
       exit 2
       ;;
   esac
+  # A CI machine keeps one sanitizer build on disk at a time.
+  if [ "${CI:-}" = "true" ]; then rm -rf "build-$kind"; fi
 done
