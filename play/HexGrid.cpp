@@ -12,7 +12,6 @@
 #include "engine/util/Random.h"
 #include "play/HexMetrics.h"
 #include "play/PlayHooks.h"
-#include "shell/WindowManagerV2.h"
 
 void HexGrid::Awake() {
   cells.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), nullptr);
@@ -77,7 +76,7 @@ std::shared_ptr<engine::Sprite> HexGrid::RandomImage(bool intact) const {
 }
 
 void HexGrid::OnPopBackButtonClick() {
-  WindowManagerV2::CloseView(kBackWindowDistance);
+  PlayHooks::Instance().CloseView(kBackWindowDistance);
   PlayHooks::Instance().StartPlay(1);
 }
 

@@ -64,6 +64,14 @@ void PlayHooks::OpenVideoUnlock(engine::GameObject* window, const SlimeData& rec
   recorded_.push_back({"OpenVideoUnlock", record.metaId, {}});
 }
 
+void PlayHooks::CloseView(int distance) {
+  if (windows_) {
+    windows_->CloseView(distance);
+    return;
+  }
+  recorded_.push_back({"CloseView", std::to_string(distance), {}});
+}
+
 void PlayHooks::Reset() {
   materials_ = nullptr;
   lockFlow_ = nullptr;
@@ -71,5 +79,6 @@ void PlayHooks::Reset() {
   events_ = nullptr;
   clipLoader_ = nullptr;
   videoUnlock_ = nullptr;
+  windows_ = nullptr;
   recorded_.clear();
 }

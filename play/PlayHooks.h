@@ -76,12 +76,20 @@ class ISlimeClipLoader {
                         std::function<void()> done) = 0;
 };
 
+// Closes the top view of a window of the shell (the mini games' back buttons).
+class IPlayWindows {
+ public:
+  virtual ~IPlayWindows() = default;
+  virtual void CloseView(int distance) = 0;
+};
+
 class PlayHooks {
  public:
   struct Call {
-    // "SetMat", "onCellClick", "StartPlay", "LogEvent", "GetAC", "SetAudio", "OpenVideoUnlock"
+    // "SetMat", "onCellClick", "StartPlay", "LogEvent", "GetAC", "SetAudio", "OpenVideoUnlock",
+    // "CloseView"
     std::string what;
-    std::string arg;  // metaId, pacing index, event name or clip name (SetAudio: "base" parameter)
+    std::string arg;  // metaId, pacing index, event name, clip name (SetAudio: "base" parameter) or distance
     std::map<std::string, std::string> parameters;
   };
 
@@ -94,6 +102,7 @@ class PlayHooks {
   void SetEvents(IPlayEvents* e) { events_ = e; }
   void SetClipLoader(ISlimeClipLoader* l) { clipLoader_ = l; }
   void SetVideoUnlockOpener(IVideoUnlockOpener* o) { videoUnlock_ = o; }
+  void SetWindows(IPlayWindows* w) { windows_ = w; }
 
   void SetMat(engine::GameObject* slime, const std::string& metaId, std::function<void()> done);
   void onCellClick(const SlimeData& record);
@@ -104,6 +113,8 @@ class PlayHooks {
                 std::function<void()> done);
   // The stand-in only records the record's metaId.
   void OpenVideoUnlock(engine::GameObject* window, const SlimeData& record, SlimeDialogRoute route);
+  // The stand-in only records the distance.
+  void CloseView(int distance);
 
   // What the stand-ins received, oldest first.
   const std::vector<Call>& recorded() const { return recorded_; }
@@ -117,5 +128,6 @@ class PlayHooks {
   IPlayEvents* events_ = nullptr;
   ISlimeClipLoader* clipLoader_ = nullptr;
   IVideoUnlockOpener* videoUnlock_ = nullptr;
+  IPlayWindows* windows_ = nullptr;
   std::vector<Call> recorded_;
 };

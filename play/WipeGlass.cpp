@@ -12,7 +12,6 @@
 #include "engine/util/Log.h"
 #include "engine/util/Random.h"
 #include "play/PlayHooks.h"
-#include "shell/WindowManagerV2.h"
 
 namespace {
 // A move across the whole pane paints a few hundred dots; this only stops a broken
@@ -99,7 +98,7 @@ void WipeGlass::OnReset() {
 }
 
 void WipeGlass::OnPopBackButtonClick() {
-  WindowManagerV2::CloseView(kBackWindowDistance);
+  PlayHooks::Instance().CloseView(kBackWindowDistance);
   PlayHooks::Instance().StartPlay(1);
 }
 

@@ -63,6 +63,7 @@ void HomePageController::Awake() {
   if (!g_instance) {
     g_instance = this;
     PlayHooks::Instance().SetLockFlow(this);
+    PlayHooks::Instance().SetWindows(this);
   }
   engine::Engine::Get().settings().Set("app.target_frame_rate", GameLauncher::kTargetFrameRate);
 }
@@ -73,8 +74,11 @@ void HomePageController::OnDestroy() {
   if (g_instance.get() == this) {
     g_instance.reset();
     PlayHooks::Instance().SetLockFlow(nullptr);
+    PlayHooks::Instance().SetWindows(nullptr);
   }
 }
+
+void HomePageController::CloseView(int distance) { WindowManagerV2::CloseView(distance); }
 
 void HomePageController::ShowPanel() {
   std::string error;

@@ -19,7 +19,7 @@ namespace engine {
 class Sprite;
 }
 
-class HomePageController : public WindowViewController, public ISlimeLockFlow {
+class HomePageController : public WindowViewController, public ISlimeLockFlow, public IPlayWindows {
  public:
   // The registered instance, or null.
   static HomePageController* Instance();
@@ -37,6 +37,7 @@ class HomePageController : public WindowViewController, public ISlimeLockFlow {
   // `downIcon` (the picture the cell shows; may be null).
   void onCellClick(const SlimeData& data, std::shared_ptr<engine::Sprite> downIcon);
   void onCellClick(const SlimeData& record) override { onCellClick(record, nullptr); }
+  void CloseView(int distance) override;
 
   // Opens a slime that can be played now, as a cell click does: "bubble" and "glass"
   // open their mini-game views; a Mixture slime opens the game view with its mixture

@@ -280,13 +280,11 @@ TEST_F(BubbleWrapTest, RestartMakesEveryBubbleIntactAndKeepsPressedOnesTiming) {
 }
 
 TEST_F(BubbleWrapTest, BackClosesTheWindowAndEndsThePlay) {
-  ASSERT_GE(WindowManagerV2::GetViewIndex("BubbleHex", WindowManagerV2::NormalWindowDistance), 0);
   Tap(RectTransform::Of(grid->m_backButton->gameObject())->worldRect().center());
-  EXPECT_LT(WindowManagerV2::GetViewIndex("BubbleHex", WindowManagerV2::NormalWindowDistance), 0);
-  std::vector<std::string> starts;
+  std::vector<std::string> calls;
   for (const auto& c : PlayHooks::Instance().recorded())
-    if (c.what == "StartPlay") starts.push_back(c.arg);
-  EXPECT_EQ(starts, std::vector<std::string>{"1"});
+    if (c.what == "StartPlay" || c.what == "CloseView") calls.push_back(c.what + " " + c.arg);
+  EXPECT_EQ(calls, (std::vector<std::string>{"CloseView 10", "StartPlay 1"}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Settings.h"
+#include "play/HexGrid.h"
 #include "play/SlimeContainer.h"
 #include "shell/GameViewController.h"
 #include "shell/PlayVideoUnlockWindow.h"
@@ -158,6 +159,13 @@ TEST_F(HomePageTest, BubbleEntryOpensTheBubbleWrapWithoutStartPlaySlime) {
   EXPECT_TRUE(Events("StartPlaySlime").empty());
   EXPECT_TRUE(Recorded("StartPlay", "0"));
   EXPECT_EQ(GameObject::Find("SlimeContainer"), nullptr);
+
+  // Its back button closes it through the home page.
+  WindowManagerV2::GetView("BubbleHex", WindowManagerV2::NormalWindowDistance)
+      ->GetComponentInChildren<HexGrid>(true)
+      ->OnPopBackButtonClick();
+  EXPECT_EQ(TopName(WindowManagerV2::NormalWindowDistance), "MainUI");
+  EXPECT_TRUE(Recorded("StartPlay", "1"));
 }
 
 TEST_F(HomePageTest, AsmrEntryOpensAsANormalSlime) {
