@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/resources/Instantiate.h"
@@ -66,17 +67,44 @@ TEST_F(HomeScreenshotTest, HomeGridDialogAndGameView) {
   engine().RunFor(0.5);
   engine::Image home = Shot("home");
   // Cards stand out from the background; the header has the logo.
-  GameObject* firstCell = WindowManagerV2::GetView("MainUI", WindowManagerV2::NormalWindowDistance)
-                              ->GetComponentInChildren<PopulateGrid>(true)
-                              ->Cells()[0];
+  PopulateGrid* grid = WindowManagerV2::GetView("MainUI", WindowManagerV2::NormalWindowDistance)
+                           ->GetComponentInChildren<PopulateGrid>(true);
+  GameObject* firstCell = grid->Cells()[0];
   engine::UiRect r = firstCell->GetComponent<engine::RectTransform>()->worldRect();
   Rgb card = PixelAt(home, int(r.x + 10), home.height - int(r.y + r.height / 2));
   Rgb gap = PixelAt(home, int(r.x + r.width + 7), home.height - int(r.y + r.height / 2));
   EXPECT_GT(Diff(card, gap), 20);
 
   ClickCell("marble_mint");
-  engine().RunFor(0.3);
-  Shot("unlock");
+  engine().RunFor(0.6);
+  engine::Image unlock = Shot("unlock");
+  // Behind the dialog the grid stays drawn under the dim: every preview the panel leaves
+  // uncovered shows its picture, each pixel the home shot's one seen through the dim.
+  GameObject* dialog = WindowManagerV2::GetView("PlayVideoUnlock", WindowManagerV2::PopUpWindowDistance);
+  ASSERT_NE(dialog, nullptr);
+  const engine::Color dim = dialog->FindChild("Dim")->GetComponent<engine::UiImage>()->color;
+  const engine::UiRect panel = dialog->FindChild("Panel")->GetComponent<engine::RectTransform>()->worldRect();
+  auto throughDim = [&dim](float c, int under) { return int(std::lround(c * dim.a * 255 + under * (1 - dim.a))); };
+  int uncovered = 0;
+  for (GameObject* cell : grid->Cells()) {
+    engine::UiRect p = cell->FindChild("Cell/Image")->GetComponent<engine::RectTransform>()->worldRect();
+    const float cardX = (cell->GetComponent<engine::RectTransform>()->worldRect().x + p.x) / 2;
+    // Its part on screen: the last row on screen is cut by the bottom edge.
+    p = p.Intersect(engine::UiRect{0, 0, float(unlock.width), float(unlock.height)});
+    if (p.Overlaps(panel) || p.height < p.width / 2) continue;
+    ++uncovered;
+    const int y = unlock.height - int(p.y + p.height / 2);
+    const Rgb cardFill = PixelAt(home, int(cardX), y);
+    for (float fx : {0.5f, 0.35f, 0.65f}) {
+      const int x = int(p.x + p.width * fx);
+      Rgb was = PixelAt(home, x, y);
+      // The slime of the picture, not the bare card.
+      EXPECT_GT(Diff(was, cardFill), 30) << cell->name() << " at " << x << "," << y;
+      Rgb expected{throughDim(dim.r, was.r), throughDim(dim.g, was.g), throughDim(dim.b, was.b)};
+      EXPECT_LT(Diff(PixelAt(unlock, x, y), expected), 9) << cell->name() << " at " << x << "," << y;
+    }
+  }
+  EXPECT_GE(uncovered, 3);
   WindowManagerV2::CloseView(WindowManagerV2::PopUpWindowDistance);
 
   ClickCell("galaxy_glitter");
