@@ -1,6 +1,7 @@
 #include "play/PsoftBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -302,13 +303,14 @@ size_t BoxCandidatesSse(const float* box, size_t stride, size_t blocks, const Ve
 // bounds of the written positions: the three vectors of four vertices always hold the
 // same components in the same lanes, so each keeps its own running min and max; `lo`
 // and `hi` are read and written as four (x, y, z) slots.
-// `bad` gathers x - x of every new position (0, or NaN for one that is not finite) by OR.
+// `bad` gathers x - x of every new position (0, or NaN for one that is not finite) by OR,
+// `moved` the bits in which each new position differs from the old one (new XOR old).
 void SpringSse(float* __restrict xp, const float* __restrict x0, float* __restrict vp, size_t count, float u, float k,
-               float dt, float keep, float step, float* lo, float* hi, float* bad) {
+               float dt, float keep, float step, float* lo, float* hi, float* bad, float* moved) {
   const __m128 uu = _mm_set1_ps(u), kk = _mm_set1_ps(k), td = _mm_set1_ps(dt);
   const __m128 kp = _mm_set1_ps(keep), st = _mm_set1_ps(step);
   __m128 mn[3], mx[3];
-  __m128 nf = _mm_loadu_ps(bad);
+  __m128 nf = _mm_loadu_ps(bad), ch = _mm_loadu_ps(moved);
   for (int c = 0; c < 3; ++c) mn[c] = _mm_loadu_ps(lo + 4 * c), mx[c] = _mm_loadu_ps(hi + 4 * c);
   for (size_t j = 0; j < count; j += 12) {
     for (int c = 0; c < 3; ++c) {
@@ -317,8 +319,10 @@ void SpringSse(float* __restrict xp, const float* __restrict x0, float* __restri
       __m128 pull = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(x, _mm_loadu_ps(x0 + at)), uu), kk), td);
       __m128 vel = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(vp + at), pull), kp);
       _mm_storeu_ps(vp + at, vel);
+      const __m128 was = x;
       x = _mm_add_ps(x, _mm_mul_ps(vel, st));
       _mm_storeu_ps(xp + at, x);
+      ch = _mm_or_ps(ch, _mm_xor_ps(x, was));
       mn[c] = _mm_min_ps(x, mn[c]);
       mx[c] = _mm_max_ps(x, mx[c]);
       nf = _mm_or_ps(nf, _mm_sub_ps(x, x));
@@ -326,6 +330,7 @@ void SpringSse(float* __restrict xp, const float* __restrict x0, float* __restri
   }
   for (int c = 0; c < 3; ++c) _mm_storeu_ps(lo + 4 * c, mn[c]), _mm_storeu_ps(hi + 4 * c, mx[c]);
   _mm_storeu_ps(bad, nf);
+  _mm_storeu_ps(moved, ch);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -541,11 +546,11 @@ __attribute__((target("avx2"))) size_t BoxCandidatesAvx2(const float* box, size_
 // hold eight (x, y, z) slots here.
 __attribute__((target("avx2"))) void SpringAvx2(float* __restrict xp, const float* __restrict x0, float* __restrict vp,
                                                 size_t count, float u, float k, float dt, float keep, float step,
-                                                float* lo, float* hi, float* bad) {
+                                                float* lo, float* hi, float* bad, float* moved) {
   const __m256 uu = _mm256_set1_ps(u), kk = _mm256_set1_ps(k), td = _mm256_set1_ps(dt);
   const __m256 kp = _mm256_set1_ps(keep), st = _mm256_set1_ps(step);
   __m256 mn[3], mx[3];
-  __m256 nf = _mm256_loadu_ps(bad);
+  __m256 nf = _mm256_loadu_ps(bad), ch = _mm256_loadu_ps(moved);
   for (int c = 0; c < 3; ++c) mn[c] = _mm256_loadu_ps(lo + 8 * c), mx[c] = _mm256_loadu_ps(hi + 8 * c);
   for (size_t j = 0; j < count; j += 24) {
     for (int c = 0; c < 3; ++c) {
@@ -554,8 +559,10 @@ __attribute__((target("avx2"))) void SpringAvx2(float* __restrict xp, const floa
       __m256 pull = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(x, _mm256_loadu_ps(x0 + at)), uu), kk), td);
       __m256 vel = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(vp + at), pull), kp);
       _mm256_storeu_ps(vp + at, vel);
+      const __m256 was = x;
       x = _mm256_add_ps(x, _mm256_mul_ps(vel, st));
       _mm256_storeu_ps(xp + at, x);
+      ch = _mm256_or_ps(ch, _mm256_xor_ps(x, was));
       mn[c] = _mm256_min_ps(x, mn[c]);
       mx[c] = _mm256_max_ps(x, mx[c]);
       nf = _mm256_or_ps(nf, _mm256_sub_ps(x, x));
@@ -563,6 +570,7 @@ __attribute__((target("avx2"))) void SpringAvx2(float* __restrict xp, const floa
   }
   for (int c = 0; c < 3; ++c) _mm256_storeu_ps(lo + 8 * c, mn[c]), _mm256_storeu_ps(hi + 8 * c, mx[c]);
   _mm256_storeu_ps(bad, nf);
+  _mm256_storeu_ps(moved, ch);
 }
 #endif  // AVX2
 
@@ -799,13 +807,19 @@ void PsoftBody::UpdateVertexOnce() {
   dragMesh_ = nullptr;
   // The normals of a dented mesh multiply the tiny offsets at the edge of the falloff too.
   FlushSubnormals flush;
-  bool putBack = false;
-  mesh->bounds =
-      SpringVertices(mesh->vertices.data(), originalMesh->vertices.data(), vertexVelocities.data(),
-                     vertexVelocities.size(), springForce, damping, uniformScale, engine::Time::deltaTime(), &putBack);
+  bool putBack = false, moved = true;
+  mesh->bounds = SpringVertices(mesh->vertices.data(), originalMesh->vertices.data(), vertexVelocities.data(),
+                                vertexVelocities.size(), springForce, damping, uniformScale, engine::Time::deltaTime(),
+                                &putBack, &moved);
   if (putBack) PutBackAtRest(*mesh, "the spring step");
+  // A sheet that did not move since this step's own last write already has these bounds
+  // and normals: it keeps its version, so neither the GPU copy nor the window's frame is
+  // made again. Any other write in between is followed by the full write.
+  if (!moved && mesh == springMesh_ && mesh->version == springVersion_) return;
   mesh->MarkChanged();
   mesh->RecalculateNormals();
+  springMesh_ = mesh;
+  springVersion_ = mesh->version;
 }
 
 bool PsoftBody::AllFinite(const Vector3* vertices, size_t count) {
@@ -845,8 +859,8 @@ void PsoftBody::PutBackAtRest(Mesh& mesh, const char* what) {
 void PsoftBody::UseBaselineKernelsForTesting(bool baseline) { g_baselineKernels = baseline; }
 
 engine::Bounds PsoftBody::SpringVertices(Vector3* positions, const Vector3* rest, Vector3* velocities, size_t n,
-                                         float springForce, float damping, float uniformScale, float dt,
-                                         bool* putBack) {
+                                         float springForce, float damping, float uniformScale, float dt, bool* putBack,
+                                         bool* moved) {
   FlushSubnormals flush;
   const float u = uniformScale, k = springForce;
   const float keep = 1 - damping * dt;
@@ -861,29 +875,36 @@ engine::Bounds PsoftBody::SpringVertices(Vector3* positions, const Vector3* rest
   float lo[24], hi[24];  // eight (x, y, z) slots of running bounds
   std::fill(lo, lo + 24, INFINITY);
   std::fill(hi, hi + 24, -INFINITY);
-  float bad[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // x - x of the new positions, ORed
+  float bad[8] = {0, 0, 0, 0, 0, 0, 0, 0};      // x - x of the new positions, ORed
+  float changed[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // new ^ old bits of the positions, ORed
   size_t j = 0;
 #if defined(__SSE2__)
 #if defined(SLIMETOY_SOFTBODY_AVX2)
   if (HasAvx2()) {
     j = count - count % 24;
-    SpringAvx2(xp, x0, vp, j, u, k, dt, keep, step, lo, hi, bad);
+    SpringAvx2(xp, x0, vp, j, u, k, dt, keep, step, lo, hi, bad, changed);
   }
 #endif
   const size_t blocks = count - (count - j) % 12;
-  SpringSse(xp + j, x0 + j, vp + j, blocks - j, u, k, dt, keep, step, lo, hi, bad);
+  SpringSse(xp + j, x0 + j, vp + j, blocks - j, u, k, dt, keep, step, lo, hi, bad, changed);
   j = blocks;
 #endif
   const size_t tail = j;  // a whole vertex: j is a multiple of 12
   bool finite = true;
   for (float b : bad) finite = finite && b == 0;
+  uint32_t bits = 0;
+  for (float c : changed) bits |= std::bit_cast<uint32_t>(c);
   for (; j < count; ++j) {
     float vel = vp[j] - (xp[j] - x0[j]) * u * k * dt;
     vel = vel * keep;
     vp[j] = vel;
-    xp[j] = xp[j] + vel * step;
+    const float was = xp[j];
+    xp[j] = was + vel * step;
+    bits |= std::bit_cast<uint32_t>(xp[j]) ^ std::bit_cast<uint32_t>(was);
     finite = finite && std::isfinite(xp[j]);
   }
+  // Positions put back at rest below have moved too.
+  if (moved) *moved = bits != 0 || !finite;
   if (count == 0) return {};
   Vector3 mn(INFINITY), mx(-INFINITY);
   for (int c = 0; c < 8; ++c) {

@@ -102,7 +102,10 @@ class PsoftBody : public engine::Component {
   // normals. Does not refresh the mesh collider. A step that would leave a coordinate
   // that is not finite (settings no sheet survives) puts the sheet back at rest instead
   // (see SpringVertices), with an error logged once per body; so does any other write of
-  // the working mesh below. The mesh never holds a vertex that is not finite.
+  // the working mesh below. The mesh never holds a vertex that is not finite. A step that
+  // moves no vertex (bit for bit) after this step's own last write leaves the mesh as it
+  // is, its version included, so a settled sheet is neither uploaded nor drawn again; the
+  // velocities still go on, and the first step that moves a vertex writes everything again.
   void UpdateVertexOnce();
   // Clears every acceleration; velocities are kept.
   void onRelease();
@@ -146,10 +149,10 @@ class PsoftBody : public engine::Component {
   // and do not overlap. Returns the bounds of the new positions (empty when count is 0).
   // When a new position has a coordinate that is not finite, every position is set back
   // to its rest position and every velocity to 0 instead, and `putBack` (when given) is
-  // set to true.
+  // set to true. `moved` (when given) is set to whether any position changed, bit for bit.
   static engine::Bounds SpringVertices(engine::Vector3* positions, const engine::Vector3* rest,
                                        engine::Vector3* velocities, size_t count, float springForce, float damping,
-                                       float uniformScale, float dt, bool* putBack = nullptr);
+                                       float uniformScale, float dt, bool* putBack = nullptr, bool* moved = nullptr);
   // True when every coordinate of the `count` vertices is finite.
   static bool AllFinite(const engine::Vector3* vertices, size_t count);
   // Copies a 51 x 51 vertex grid row by row: grid[r][c] = vertices[r * 51 + c]. The
@@ -218,4 +221,9 @@ class PsoftBody : public engine::Component {
   const engine::Vector3* dragBoxRest_ = nullptr;
   float dragRestScale_ = 0;  // largest rest coordinate of any block
   float dragBoxScale_ = 0;   // that plus the largest displacement: the size the box test rounds at
+
+  // The mesh and version the last spring step wrote: a step that moves no vertex after
+  // it leaves the mesh alone.
+  const engine::Mesh* springMesh_ = nullptr;
+  uint64_t springVersion_ = 0;
 };

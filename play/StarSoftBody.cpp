@@ -180,10 +180,10 @@ void StarSoftBody::UpdateVertexOnce() {
   Mesh* mesh = MeshForWrite();
   if (!mesh) return;
   if (!scattered_) CreateInternalObjects();
-  bool putBack = false;
-  const engine::Bounds bounds = PsoftBody::SpringVertices(mesh->vertices.data(), originalMesh->vertices.data(),
-                                                          vertexVelocities.data(), vertexVelocities.size(), springForce,
-                                                          damping, uniformScale, engine::Time::deltaTime(), &putBack);
+  bool putBack = false, moved = true;
+  const engine::Bounds bounds = PsoftBody::SpringVertices(
+      mesh->vertices.data(), originalMesh->vertices.data(), vertexVelocities.data(), vertexVelocities.size(),
+      springForce, damping, uniformScale, engine::Time::deltaTime(), &putBack, &moved);
   if (putBack && !reportedNotFinite_) {
     reportedNotFinite_ = true;
     engine::Log::Error("StarSoftBody on " + gameObject()->path() +
@@ -206,6 +206,9 @@ void StarSoftBody::UpdateVertexOnce() {
     if (i < normals.size()) t->localRotation = engine::FromToRotation(o.startRoataion, normals[i]);
   }
 
+  // A sheet that did not move since this step's own last write has its normals, bounds
+  // and bottom layer as they would be written again: it keeps its version.
+  if (!moved && mesh == stillMesh_ && mesh->version == stillVersion_) return;
   mesh->MarkChanged();
   mesh->bounds = bounds;
   mesh->RecalculateNormals();
@@ -215,4 +218,6 @@ void StarSoftBody::UpdateVertexOnce() {
     bottom->MarkChanged();
     bottom->RecalculateBounds();
   }
+  stillMesh_ = mesh;
+  stillVersion_ = mesh->version;
 }

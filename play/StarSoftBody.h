@@ -83,6 +83,7 @@ class StarSoftBody : public engine::Component {
   // inner object moves to 3 below its vertex's new position and turns so that its
   // start-rotation direction points along that vertex's normal of the previous step.
   // Then the bottom layer's mesh gets the new positions and bounds (its normals stay).
+  // A step that moves no vertex after its own last write leaves both meshes alone.
   // Scatters the inner objects first when none were made yet.
   void UpdateVertexOnce();
   // Destroys the inner objects made before, then creates kInnerCount new ones under the
@@ -129,4 +130,8 @@ class StarSoftBody : public engine::Component {
   // does not try again.
   bool scattered_ = false;
   bool reportedNotFinite_ = false;
+  // The mesh and version the last spring step left: a step that moves nothing after it
+  // has nothing to write.
+  const engine::Mesh* stillMesh_ = nullptr;
+  uint64_t stillVersion_ = 0;
 };

@@ -235,7 +235,12 @@ TEST_F(PsoftBodyTest, FalloffIsFlatTopped) {
 TEST_F(PsoftBodyTest, SpringStepAtRestChangesNothing) {
   PsoftBody* body = MakeSlime();
   const int bakes = body->meshCollider()->bakeCount();
-  for (int i = 0; i < 10; ++i) body->UpdateVertexOnce();
+  // After the first step has written its plain normals, not even the version changes:
+  // nothing is sent to the GPU again, nor is the window drawn again.
+  body->UpdateVertexOnce();
+  const uint64_t version = Working(body).version;
+  for (int i = 0; i < 9; ++i) body->UpdateVertexOnce();
+  EXPECT_EQ(Working(body).version, version);
   EXPECT_EQ(Working(body).vertices, grid_->vertices);
   EXPECT_EQ(Working(body).normals, std::vector<Vector3>(2601, Vector3(0, 1, 0)));
   EXPECT_EQ(body->meshCollider()->bakeCount(), bakes);
@@ -275,6 +280,41 @@ TEST_F(PsoftBodyTest, ReleasedSlimeSettlesBackToRest) {
   engine().RunFor(15);
   EXPECT_LT(MaxDeviation(Working(body).vertices, grid_->vertices), 0.01f * dent);
   EXPECT_LT(MaxDeviation(body->velocities(), std::vector<Vector3>(2601, Vector3(0))), 0.1f);
+}
+
+TEST_F(PsoftBodyTest, SettledSheetKeepsItsMeshUntilTouchedAgain) {
+  PsoftBody* body = MakeSlime();
+  // A catalog slime's spring and damping: the wobble is gone within seconds.
+  body->springForce = 14;
+  body->damping = 6.8f;
+  for (int i = 0; i < 15; ++i) {
+    body->AddDeformingForce(Vector3(0), Vector3(1, 0, 0));
+    body->UpdateVertexOnce();
+  }
+  const uint64_t dented = Working(body).version;
+
+  // The steps go on; once no vertex moves any more, the mesh keeps its version.
+  int steps = 0, still = 0;
+  for (uint64_t seen = dented; steps < 3000 && still < 100; ++steps) {
+    body->UpdateVertexOnce();
+    still = Working(body).version == seen ? still + 1 : 0;
+    seen = Working(body).version;
+  }
+  ASSERT_EQ(still, 100) << "the sheet still moves after " << steps << " steps";
+  EXPECT_GT(Working(body).version, dented);
+  EXPECT_LT(MaxDeviation(Working(body).vertices, grid_->vertices), 1e-5f);
+  const engine::Mesh settled = Working(body);
+  for (int i = 0; i < 500; ++i) body->UpdateVertexOnce();
+  EXPECT_EQ(Working(body).version, settled.version);
+  EXPECT_EQ(CountDifferent(Working(body).vertices, settled.vertices), 0u);
+  EXPECT_EQ(CountDifferent(Working(body).normals, settled.normals), 0u);
+
+  // A touch moves it again within its own step.
+  body->AddDeformingForce(Vector3(0), Vector3(0));
+  body->UpdateVertexOnce();
+  EXPECT_GT(Working(body).version, settled.version);
+  EXPECT_LT(Working(body).vertices[kCentre].y, settled.vertices[kCentre].y);
+  EXPECT_GT(CountDifferent(Working(body).normals, settled.normals), 0u);
 }
 
 TEST_F(PsoftBodyTest, ResetMeshRestoresRestShapeButVelocitiesKeepMoving) {

@@ -200,6 +200,23 @@ TEST_F(StarSoftBodyTest, BottomLayerHasTheSheetsPositionsAfterEveryStep) {
   EXPECT_LT(body->workingMesh()->vertices[kCentre].y, -0.5f);
 }
 
+TEST_F(StarSoftBodyTest, SheetAtRestKeepsBothMeshesUntilAFingerComes) {
+  StarSoftBody* body = Open(MixtureRecord("mixstar"));
+  ASSERT_TRUE(body && body->bottomMesh());
+  OneStep({});
+  const uint64_t sheet = body->workingMesh()->version, bottom = body->bottomMesh()->version;
+  const Vector3 inner = body->internalObjects().front().entity->transform()->position();
+  for (int i = 0; i < 20; ++i) OneStep({});
+  EXPECT_EQ(body->workingMesh()->version, sheet);
+  EXPECT_EQ(body->bottomMesh()->version, bottom);
+  EXPECT_EQ(body->internalObjects().front().entity->transform()->position(), inner);
+
+  HoldFinger({375, 667}, 1, [](const std::vector<Vector3>&) {});
+  EXPECT_GT(body->workingMesh()->version, sheet);
+  EXPECT_GT(body->bottomMesh()->version, bottom);
+  EXPECT_EQ(body->bottomMesh()->vertices, body->workingMesh()->vertices);
+}
+
 TEST_F(StarSoftBodyTest, MixturePhysicsKeep86Point4PercentOfTheVelocityPerStep) {
   const SlimeData record = MixtureRecord("mixstar");
   ASSERT_TRUE(record.physics);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/input/Input.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -116,6 +117,46 @@ TEST_F(HomeScreenshotTest, HomeGridDialogAndGameView) {
   EXPECT_LT(Diff(PixelAt(game, 10, game.height - 10), clear), 12);
   EXPECT_LT(Diff(PixelAt(game, game.width - 10, game.height / 2), clear), 12);
   EXPECT_GT(Diff(PixelAt(game, game.width / 2, game.height / 2), clear), 30);
+}
+
+TEST_F(HomeScreenshotTest, GameViewAtRestIsNotDrawnAgainUntilTouched) {
+  ASSERT_NE(WindowManagerV2::ShowView("MainUI"), nullptr);
+  engine().RunFor(0.5);
+  ClickCell("galaxy_glitter");
+  engine().RunFor(1.0);
+  // As the window draws: a frame like the last one drawn is skipped.
+  engine::GlRenderer& renderer = screen_.renderer();
+  renderer.SetSkipUnchanged(true);
+  auto drawn = [&] {
+    engine().Frame(1.0 / 60);
+    return !renderer.lastFrameSkipped();
+  };
+  int frames = 0, skipped = 0;
+  for (; frames < 300 && skipped < 60; ++frames) skipped = drawn() ? 0 : skipped + 1;
+  EXPECT_EQ(skipped, 60) << "the resting slime is drawn again and again";
+
+  // A finger on the slime dents it at once, and the window shows it.
+  const engine::Vector2 centre(float(engine().screenWidth()) / 2, float(engine().screenHeight()) / 2);
+  engine::Touch touch;
+  touch.position = centre;
+  engine().input().SetTouches({touch});
+  drawn();
+  touch.phase = engine::TouchPhase::Stationary;
+  engine().input().SetTouches({touch});
+  // Physics steps at 50 Hz: five of every six frames follow one and show the sheet moved.
+  int drawnWhileHeld = 0, firstDrawn = -1;
+  for (int i = 0; i < 12; ++i)
+    if (drawn()) {
+      ++drawnWhileHeld;
+      if (firstDrawn < 0) firstDrawn = i;
+    }
+  EXPECT_LE(firstDrawn, 1);
+  EXPECT_GE(drawnWhileHeld, 10);
+  touch.phase = engine::TouchPhase::Ended;
+  engine().input().SetTouches({touch});
+  drawn();
+  engine().input().SetTouches({});
+  renderer.SetSkipUnchanged(false);
 }
 
 }  // namespace
