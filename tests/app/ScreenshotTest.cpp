@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/util/Paths.h"
 #include "engine/util/Png.h"
@@ -241,7 +240,8 @@ TEST(ScreenshotTest, PopUpsOnHomeShowTheGridThroughTheDim) {
   const json unlock = LoadJson(file("unlock.json")), download = LoadJson(file("download.json"));
   auto title = [](const json& dump, const std::string& suffix) {
     for (const json& n : dump.at("tree"))
-      if (n.at("path").get<std::string>().ends_with(suffix) && n.contains("text")) return n.at("text").get<std::string>();
+      if (n.at("path").get<std::string>().ends_with(suffix) && n.contains("text"))
+        return n.at("text").get<std::string>();
     return std::string();
   };
   EXPECT_EQ(title(unlock, "PlayVideoUnlock/Panel/Title"), "Watch a video to unlock the picture?");
