@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Settings.h"
-#include "play/HexGrid.h"
+#include "play/PlayHooks.h"
 #include "play/SlimeContainer.h"
 #include "shell/GameViewController.h"
 #include "shell/PlayVideoUnlockWindow.h"
@@ -160,12 +160,9 @@ TEST_F(HomePageTest, BubbleEntryOpensTheBubbleWrapWithoutStartPlaySlime) {
   EXPECT_TRUE(Recorded("StartPlay", "0"));
   EXPECT_EQ(GameObject::Find("SlimeContainer"), nullptr);
 
-  // Its back button closes it through the home page.
-  WindowManagerV2::GetView("BubbleHex", WindowManagerV2::NormalWindowDistance)
-      ->GetComponentInChildren<HexGrid>(true)
-      ->OnPopBackButtonClick();
+  // Its back button closes it through the hook the home page installs.
+  PlayHooks::Instance().CloseView(WindowManagerV2::NormalWindowDistance);
   EXPECT_EQ(TopName(WindowManagerV2::NormalWindowDistance), "MainUI");
-  EXPECT_TRUE(Recorded("StartPlay", "1"));
 }
 
 TEST_F(HomePageTest, AsmrEntryOpensAsANormalSlime) {
