@@ -1,7 +1,5 @@
 #include "ads/IOrvaMonetizationAdsEventTracker.h"
 
-#include <array>
-
 namespace {
 
 std::shared_ptr<IOrvaMonetizationAdsEventTracker>& Installed() {
@@ -12,21 +10,18 @@ std::shared_ptr<IOrvaMonetizationAdsEventTracker>& Installed() {
 
 }  // namespace
 
-std::string ToName(OrvaAdSDKInternalEvent event) {
-  static constexpr std::array<const char*, 14> kNames = {
-      "launch",         "request", "fill",      "fill_failed", "impression", "click", "mediation_request",
-      "mediation_fill", "ready",   "not_ready", "try_play",    "will_play",  "close", "scan"};
-  int n = static_cast<int>(event);
-  return n >= 0 && n < int(kNames.size()) ? kNames[n] : std::to_string(n);
+namespace {
+
+template <class E>
+std::string NameOrNumber(E event) {
+  const char* name = PavoEventSystem::EnumName(event);
+  return *name ? name : std::to_string(static_cast<int>(event));
 }
 
-std::string ToName(OrvaMonetizationAdEvent event) {
-  static constexpr std::array<const char*, 8> kNames = {"ad_imp",           "ad_click",          "banner_imp",
-                                                        "banner_click",     "video_imp",         "video_click",
-                                                        "interstitial_imp", "interstitial_click"};
-  int n = static_cast<int>(event);
-  return n >= 0 && n < int(kNames.size()) ? kNames[n] : std::to_string(n);
-}
+}  // namespace
+
+std::string ToName(OrvaAdSDKInternalEvent event) { return NameOrNumber(event); }
+std::string ToName(OrvaMonetizationAdEvent event) { return NameOrNumber(event); }
 
 IOrvaMonetizationAdsEventTracker& IOrvaMonetizationAdsEventTracker::Current() { return *Installed(); }
 

@@ -18,37 +18,12 @@
 #include <string>
 
 #include "ads/OrvaMonetizationAdsEnums.h"
+#include "analytics/PavoEventEnums.h"
 
-// Event names of the ad-SDK-internal channel (same names and numbers as the event
-// SDK's own enumeration of them).
-enum class OrvaAdSDKInternalEvent {
-  launch = 0,
-  request = 1,
-  fill = 2,
-  fill_failed = 3,
-  impression = 4,
-  click = 5,
-  mediation_request = 6,
-  mediation_fill = 7,
-  ready = 8,
-  not_ready = 9,
-  try_play = 10,
-  will_play = 11,
-  close = 12,
-  scan = 13
-};
-
-// Event names of the monetization channel.
-enum class OrvaMonetizationAdEvent {
-  ad_imp = 0,
-  ad_click = 1,
-  banner_imp = 2,
-  banner_click = 3,
-  video_imp = 4,
-  video_click = 5,
-  interstitial_imp = 6,
-  interstitial_click = 7
-};
+// Event names of the ad-SDK-internal and the monetization channel: the event SDK's own
+// enumerations.
+using OrvaAdSDKInternalEvent = PavoEventSystem::PavoEventAdSDKInternalEventEnum;
+using OrvaMonetizationAdEvent = PavoEventSystem::PavoMonetizationEventEnum;
 
 std::string ToName(OrvaAdSDKInternalEvent event);
 std::string ToName(OrvaMonetizationAdEvent event);

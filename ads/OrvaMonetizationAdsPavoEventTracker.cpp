@@ -28,16 +28,6 @@ std::optional<PavoEventAdPlatformEnum> Platform(OrvaMonetizationAdsPlatform p) {
   return Known(MonetizationAdsEnumToPavoEventHelper::ConvertPlatform(name), name, "ad platform");
 }
 
-std::optional<PavoEventAdSDKInternalEventEnum> Internal(OrvaAdSDKInternalEvent e) {
-  std::string name = ToName(e);
-  return Known(ParseAdSDKInternalEvent(name), name, "ad-SDK-internal event");
-}
-
-std::optional<PavoMonetizationEventEnum> Monetization(OrvaMonetizationAdEvent e) {
-  std::string name = ToName(e);
-  return Known(ParseMonetizationEvent(name), name, "monetization event");
-}
-
 }  // namespace
 
 void OrvaMonetizationAdsPavoEventTracker::Install() {
@@ -64,12 +54,11 @@ void OrvaMonetizationAdsPavoEventTracker::OnlyMonetizationAdsInternalCall_TrackA
     OrvaAdSDKInternalEvent adEvent, OrvaMonetizationAdsFormat format, OrvaMonetizationAdsPlatform platform,
     const std::string& placementKey, const std::string& placementId, int placementOrder, const std::string& msg,
     bool receivedReward) {
-  auto e = Internal(adEvent);
   auto f = Format(format);
   auto p = Platform(platform);
-  if (e && f && p)
-    Sdk().OnlyMonetizationAdsInternalCall_TrackAdSDKInternalEvent(*e, *f, *p, placementKey, placementId, placementOrder,
-                                                                  msg, receivedReward);
+  if (f && p)
+    Sdk().OnlyMonetizationAdsInternalCall_TrackAdSDKInternalEvent(adEvent, *f, *p, placementKey, placementId,
+                                                                  placementOrder, msg, receivedReward);
 }
 
 void OrvaMonetizationAdsPavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(
@@ -84,9 +73,7 @@ void OrvaMonetizationAdsPavoEventTracker::OnlyMonetizationAdsInternalCall_TrackA
 
 void OrvaMonetizationAdsPavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(
     OrvaAdSDKInternalEvent adEvent, OrvaMonetizationAdsFormat format) {
-  auto e = Internal(adEvent);
-  auto f = Format(format);
-  if (e && f) Sdk().OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(*e, *f);
+  if (auto f = Format(format)) Sdk().OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(adEvent, *f);
 }
 
 void OrvaMonetizationAdsPavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdSDKAdStatus(
@@ -109,10 +96,8 @@ void OrvaMonetizationAdsPavoEventTracker::OnlyMonetizationAdsInternalCall_TrackS
 void OrvaMonetizationAdsPavoEventTracker::OnlyMonetizationAdsInternalCall_TrackAdEvent(
     OrvaMonetizationAdEvent adEvent, OrvaMonetizationAdsPlatform platform, const std::string& placementKey,
     const std::string& placementId, const std::string& scenario, bool receivedReward) {
-  auto e = Monetization(adEvent);
-  auto p = Platform(platform);
-  if (e && p)
-    Sdk().OnlyMonetizationAdsInternalCall_TrackAdEvent(*e, *p, placementKey, placementId, scenario, receivedReward);
+  if (auto p = Platform(platform))
+    Sdk().OnlyMonetizationAdsInternalCall_TrackAdEvent(adEvent, *p, placementKey, placementId, scenario, receivedReward);
 }
 
 void OrvaMonetizationAdsPavoEventTracker::AddAdSDKInternalRecord(const OrvaAdSDKInternalRecord& record) {
