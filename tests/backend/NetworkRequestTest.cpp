@@ -1,13 +1,8 @@
 // The request layer over 127.0.0.1: signatures, tags, methods, headers, the mapping of
 // every outcome to a NetworkError, the per-server limit, aborts and the log lines.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <regex>
 
@@ -18,6 +13,7 @@
 #include "engine/util/JsonParse.h"
 #include "engine/util/Log.h"
 #include "tests/backend/BackendTestSupport.h"
+#include "tests/common/Sockets.h"
 
 namespace {
 
@@ -217,51 +213,8 @@ TEST_F(NetworkRequestTest, HttpFailuresMapToTheirErrors) {
   }
 }
 
-// A port on which nothing listens: bound once, then closed.
-int UnusedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-// A listener whose accept queue is full and never drained: connections hang in the
-// handshake until the client gives up.
-class FullBacklogListener {
- public:
-  FullBacklogListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    for (int i = 0; i < 3; ++i) {
-      int c = socket(AF_INET, SOCK_STREAM, 0);
-      fcntl(c, F_SETFL, O_NONBLOCK);
-      connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-      fillers_.push_back(c);
-    }
-  }
-  ~FullBacklogListener() {
-    for (int c : fillers_) close(c);
-    close(fd_);
-  }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-  std::vector<int> fillers_;
-};
+using testing_support::FullBacklogListener;
+using testing_support::UnusedPort;
 
 TEST_F(NetworkRequestTest, TransportFailuresMapToTheirStatesWithCodeZero) {
   NetworkManager::Instance().SetTimeoutsForTesting(0.3, 0.6);

@@ -1,12 +1,7 @@
 #include "engine/net/HttpClient.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +18,7 @@
 #include "tests/common/EngineTest.h"
 #include "tests/common/SelfSignedCertificate.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/Sockets.h"
 
 namespace {
 
@@ -91,51 +87,8 @@ class LocalServer {
   bool released_ = false;
 };
 
-// A port on which nothing listens: bound once, then closed.
-int UnusedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-// A listener whose accept queue is full and is never drained: new connections hang
-// in the handshake until the client gives up.
-class FullBacklogListener {
- public:
-  FullBacklogListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    for (int i = 0; i < 3; ++i) {
-      int c = socket(AF_INET, SOCK_STREAM, 0);
-      fcntl(c, F_SETFL, O_NONBLOCK);
-      connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-      fillers_.push_back(c);
-    }
-  }
-  ~FullBacklogListener() {
-    for (int c : fillers_) close(c);
-    close(fd_);
-  }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-  std::vector<int> fillers_;
-};
+using testing_support::FullBacklogListener;
+using testing_support::UnusedPort;
 
 class HttpClientTest : public testing_support::EngineTest {
  protected:
